@@ -1,0 +1,23 @@
+# Drives the three platform builds from one configure, build and test: each is an ordinary build of this
+# source tree with its own preset and build folder (build/linux, build/win32, build/win64), so a developer
+# can also work in any one of them alone.
+include(ExternalProject)
+
+foreach(platform linux win32 win64)
+    ExternalProject_Add(${platform}
+        SOURCE_DIR ${CMAKE_SOURCE_DIR}
+        BINARY_DIR ${CMAKE_SOURCE_DIR}/build/${platform}
+        CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${platform} -S ${CMAKE_SOURCE_DIR}
+        BUILD_COMMAND ${CMAKE_COMMAND} --build --preset ${platform}
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS TRUE
+        USES_TERMINAL_CONFIGURE TRUE
+        USES_TERMINAL_BUILD TRUE)
+endforeach()
+
+enable_testing()
+foreach(platform linux win32 win64)
+    add_test(NAME ${platform}
+        COMMAND ${CMAKE_CTEST_COMMAND} --preset ${platform}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endforeach()

@@ -1,0 +1,73 @@
+// display.cpp — the portable half of the display: settings, the start-up question, projection and the GL
+// state that every scene inherits. The order of the GL calls in initGLState matters: scenes that set no blend
+// function of their own draw with the one set here.
+#include "plugin/display.h"
+
+#include "plugin/module.h"
+#include "platform/platform.h"
+#include "plugin/vis.h"
+#include "render/gl.h"
+#include "scene/SceneDirector.h"
+
+#include <algorithm>
+#include <iterator>
+
+DisplayState display;
+
+namespace {
+
+const int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
+
+void setPerspective(int width, int height) {
+    gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
+}
+
+} // namespace
+
+void readSettings(winampVisModule *vis) {
+    const std::string path = platform::libraryDirectory(vis->hDllInstance) + settingsFileName;
+    display.width = platform::profileInt(path, vis->description, "width", display.width);
+    display.height = platform::profileInt(path, vis->description, "height", display.height);
+    // Only the width is checked; an accepted width keeps whatever height the file gives.
+    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), display.width) == std::end(acceptedWidths)) {
+        display.width = 640;
+        display.height = 480;
+    }
+}
+
+bool askFullscreen() {
+    const int answer = platform::showMessage(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                                             platform::messageYesNo | platform::messageIconQuestion);
+    return answer == platform::answerYes;
+}
+
+void resizeView(int width, int height) {
+    if (height == 0)
+        height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    setPerspective(width, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void initGLState() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glShadeModel(GL_SMOOTH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    setPerspective(display.width, display.height > 0 ? display.height : 1);
+    glMatrixMode(GL_MODELVIEW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void releaseDisplay(winampVisModule *) {
+    releaseContext();
+    delete director;
+    director = nullptr;
+}

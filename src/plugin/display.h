@@ -1,0 +1,40 @@
+// display.h — the display window and its GL context, module-wide.
+// The portable half (display.cpp) reads the settings, asks the fullscreen question, sets the projection and
+// the GL state every scene starts from, and tears down what the director owns. The window-system half is one
+// backend per platform, chosen at link time: display_win32.cpp (a window and WGL), display_sdl.cpp (an SDL2
+// window, the Linux player) and display_egl.cpp (an offscreen EGL surface, tests and offline rendering).
+#pragma once
+
+#include <cstdint>
+
+struct winampVisModule;
+
+struct DisplayState {
+    int width = 1024; // client size in pixels
+    int height = 768;
+    bool fullscreen = true;
+    uint8_t keyState[256] = {}; // 1 while the key with that virtual-key code is down
+};
+
+extern DisplayState display;
+
+// The name of the settings file beside the library.
+inline constexpr const char *settingsFileName = "plugin.ini";
+
+void readSettings(winampVisModule *vis);
+bool askFullscreen(); // the start-up question; true for Yes
+void resizeView(int width, int height);
+void initGLState();
+// Restores the desktop and the cursor, deletes the GL context, then the director with all it owns.
+void releaseDisplay(winampVisModule *vis);
+
+// --- implemented by each backend ---
+
+// The display part of Init: 0 on success, 1 after the failure has been reported to the user.
+int createDisplay(winampVisModule *vis);
+// The window-system half of releaseDisplay: desktop mode and cursor, then the GL context.
+void releaseContext();
+// Destroys the window and unregisters its class, as Quit does first.
+void destroyWindow(winampVisModule *vis);
+void presentFrame();
+void setWindowTitle(const char *title);

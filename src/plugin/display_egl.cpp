@@ -1,0 +1,132 @@
+// display_egl.cpp — the display without a screen: an EGL pbuffer of the display size with a desktop OpenGL
+// context (Mesa's llvmpipe needs neither GPU nor X server). Used by the tests and the offline renderer.
+// The fullscreen question is still asked, so that hosts see the same start-up as on Windows, but offscreen
+// there is no display mode to change: the answer is recorded and changes nothing.
+#include "plugin/display.h"
+#include "plugin/display_egl.h"
+
+#include "platform/platform.h"
+#include "plugin/vis.h"
+#include "render/gl.h"
+
+#include <algorithm>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace {
+
+EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+EGLSurface surface = EGL_NO_SURFACE;
+EGLContext context = EGL_NO_CONTEXT;
+
+int fail(winampVisModule *vis, const char *text) {
+    releaseDisplay(vis);
+    platform::showMessage(nullptr, text, "ERROR", platform::messageOk | platform::messageIconExclamation);
+    destroyWindow(vis);
+    return 1;
+}
+
+EGLDisplay openDisplay() {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay found = EGL_NO_DISPLAY;
+    if (getPlatformDisplay)
+        found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (found == EGL_NO_DISPLAY)
+        found = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (found != EGL_NO_DISPLAY && !eglInitialize(found, nullptr, nullptr))
+        return EGL_NO_DISPLAY;
+    return found;
+}
+
+// The display is the window system's part of both the window and the context; it goes when both have gone.
+void terminateWhenUnused() {
+    if (eglDisplay != EGL_NO_DISPLAY && surface == EGL_NO_SURFACE && context == EGL_NO_CONTEXT) {
+        eglTerminate(eglDisplay);
+        eglDisplay = EGL_NO_DISPLAY;
+    }
+}
+
+void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
+
+} // namespace
+
+int createDisplay(winampVisModule *vis) {
+    askFullscreen();
+    display.fullscreen = false; // offscreen: no display mode to change or restore
+
+    eglDisplay = openDisplay();
+    if (eglDisplay == EGL_NO_DISPLAY)
+        return fail(vis, "NO dc available.");
+
+    const EGLint request[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                              EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                              EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      24,
+                              EGL_NONE};
+    EGLConfig config;
+    EGLint configs = 0;
+    if (!eglChooseConfig(eglDisplay, request, &config, 1, &configs) || configs == 0)
+        return fail(vis, "Can't find pixelformat.");
+
+    const EGLint size[] = {EGL_WIDTH, display.width, EGL_HEIGHT, display.height, EGL_NONE};
+    surface = eglCreatePbufferSurface(eglDisplay, config, size);
+    if (surface == EGL_NO_SURFACE)
+        return fail(vis, "Can't use pixelformat.");
+
+    eglBindAPI(EGL_OPENGL_API);
+    context = eglCreateContext(eglDisplay, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT)
+        return fail(vis, "Can't get rendering context.");
+    if (!eglMakeCurrent(eglDisplay, surface, surface, context))
+        return fail(vis, "Can't activate rendering context.");
+
+    platform::setGlProcLookup(lookupGlProc);
+    resizeView(display.width, display.height);
+    initGLState();
+    return 0;
+}
+
+void releaseContext() {
+    if (context != EGL_NO_CONTEXT) {
+        if (!eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT))
+            platform::showMessage(nullptr, "Entfernen des DC und RC fehlgeschlagen.", "Fehler",
+                                  platform::messageOk | platform::messageIconInformation);
+        if (!eglDestroyContext(eglDisplay, context))
+            platform::showMessage(nullptr, "Entfernen des RC fehlgeschlagen.", "Fehler...",
+                                  platform::messageOk | platform::messageIconInformation);
+        context = EGL_NO_CONTEXT;
+    }
+    terminateWhenUnused();
+}
+
+void destroyWindow(winampVisModule *) {
+    if (surface != EGL_NO_SURFACE)
+        eglDestroySurface(eglDisplay, surface);
+    surface = EGL_NO_SURFACE;
+    terminateWhenUnused();
+}
+
+void presentFrame() { eglSwapBuffers(eglDisplay, surface); }
+
+void setWindowTitle(const char *) {}
+
+std::vector<uint8_t> readFrame(int &width, int &height) {
+    width = height = 0;
+    if (context == EGL_NO_CONTEXT)
+        return {};
+    EGLint w = 0, h = 0;
+    eglQuerySurface(eglDisplay, surface, EGL_WIDTH, &w);
+    eglQuerySurface(eglDisplay, surface, EGL_HEIGHT, &h);
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t row = size_t(w) * 3;
+    for (EGLint y = 0; y < h; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row), row,
+                    topDown.begin() + std::ptrdiff_t(size_t(y) * row));
+    width = w;
+    height = h;
+    return topDown;
+}

@@ -1,0 +1,8 @@
+// display_egl.h — what the offscreen display offers beyond the common display functions: the pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The last drawn frame as tightly packed RGB rows, top row first; empty without a display.
+std::vector<uint8_t> readFrame(int &width, int &height);
