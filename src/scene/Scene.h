@@ -47,7 +47,8 @@ class Scene {
     double elapsed = 0.0;
 };
 
-// Owns a scene and destroys it through the concrete type it was made with.
+// Owns a scene and destroys it through the concrete type it was made with. Concrete scenes are final classes,
+// so that nothing can derive from them and be deleted through the wrong type.
 using ScenePtr = std::unique_ptr<Scene, void (*)(Scene *)>;
 
 template <class ConcreteScene, class... Args> ScenePtr makeScene(Args &&...args) {

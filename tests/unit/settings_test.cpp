@@ -1,0 +1,68 @@
+#include "platform/platform.h"
+#include "plugin/display.h"
+#include "plugin/module.h"
+#include "plugin/vis.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("tannix-settings-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        platform::setLibraryDirectory(folder.string());
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        platform::setLibraryDirectory("");
+        platform::clearProfileOverrides();
+    }
+
+    // Reads the settings from a fresh start (the load-time 1024 × 768) with this file, or none.
+    std::pair<int, int> read(const char *contents) {
+        fs::remove(folder / "plugin.ini");
+        if (contents)
+            std::ofstream(folder / "plugin.ini") << contents;
+        display.width = 1024;
+        display.height = 768;
+        readSettings(getModule(0));
+        return {display.width, display.height};
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SettingsTest, SizeFromTheFileWithTheWidthChecked) {
+    struct Case {
+        const char *contents;
+        int width, height;
+    } cases[] = {
+        {nullptr, 1024, 768},
+        {"[Other]\nwidth=800\nheight=600\n", 1024, 768},
+        {"[Vellumbra Tannix 2.0b]\nwidth=1366\nheight=768\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n", 1280, 720},
+        {"[Vellumbra Tannix 2.0b]\nheight=600\n", 1024, 600},     // an accepted width keeps any height
+        {"[vellumbra tannix 2.0B]\r\n WIDTH = 800 \r\n", 800, 768}, // names are not case-sensitive
+        {"[Vellumbra Tannix 2.0b]\nwidth=wide\n", 640, 480},        // no number reads as 0
+        {"[Vellumbra Tannix 2.0b]\nwidth=\n", 1024, 768},           // an empty value keeps the default
+        {"[Vellumbra Tannix 2.0b]\nwidth=1600px\nheight=1200\n", 1600, 1200},
+        {"[Vellumbra Tannix 2.0b]\nwidth=99999999999999\n", 640, 480},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.contents), std::make_pair(c.width, c.height)) << (c.contents ? c.contents : "no file");
+}
+
+TEST_F(SettingsTest, HostOverridesWinOverTheFile) {
+    platform::setProfileOverride("Vellumbra Tannix 2.0b", "width", 800);
+    platform::setProfileOverride("Vellumbra Tannix 2.0b", "height", 600);
+    EXPECT_EQ(read("[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n"), std::make_pair(800, 600));
+}
+
+} // namespace
