@@ -1,0 +1,169 @@
+// The plug-in driven through its records on the offscreen display: the GL state Init leaves for the scenes,
+// the frame Render presents, and the controls that need a running plug-in.
+#include "platform/platform.h"
+#include "plugin/display.h"
+#include "plugin/display_egl.h"
+#include "plugin/frame.h"
+#include "plugin/module.h"
+#include "plugin/vis.h"
+#include "render/gl.h"
+#include "scene/SceneDirector.h"
+#include "synthetic_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PluginGL : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        questions.clear();
+        platform::setMessageAnswerer([this](const platform::MessageRequest &request) {
+            questions.push_back(request.caption);
+            return platform::answerNo;
+        });
+        platform::setVirtualClock(uint64_t(3600) * 1000000u);
+        vis = winampVisGetHeader()->getModule(0);
+        display.width = 1024;
+        display.height = 768;
+        std::memset(display.keyState, 0, sizeof display.keyState);
+        controls = Controls{};
+        ASSERT_EQ(vis->Init(vis), 0);
+    }
+    void TearDown() override {
+        vis->Quit(vis);
+        platform::setMessageAnswerer(nullptr);
+        platform::clearVirtualClock();
+    }
+
+    int render(SyntheticSignal signal = SyntheticSignal::loud) {
+        fillSyntheticSignal(*vis, signal, 0.0);
+        platform::advanceVirtualClock(16667);
+        return vis->Render(vis);
+    }
+
+    static int integer(GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    }
+
+    winampVisModule *vis = nullptr;
+    std::vector<std::string> questions;
+};
+
+TEST_F(PluginGL, InitAsksOnceAndLeavesTheStateScenesStartFrom) {
+    EXPECT_EQ(questions, std::vector<std::string>{"Start FullScreen?"});
+    EXPECT_NE(director, nullptr);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE);
+    EXPECT_EQ(integer(GL_SHADE_MODEL), GL_SMOOTH);
+    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), std::vector<GLfloat>(4, 0.0f));
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 1024, 768}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The projection of a 45 degree field of view at near 0.1f and far 100 for this aspect.
+void expectPerspective(double aspect) {
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    const double f = 1.0 / std::tan(45.0 * 3.14159265358979323846 / 360.0);
+    const double zNear = double(0.1f), zFar = 100.0;
+    EXPECT_NEAR(m[0], f / aspect, 1e-5);
+    EXPECT_NEAR(m[5], f, 1e-5);
+    EXPECT_NEAR(m[10], (zFar + zNear) / (zNear - zFar), 1e-5);
+    EXPECT_NEAR(m[14], 2 * zFar * zNear / (zNear - zFar), 1e-5);
+}
+
+TEST_F(PluginGL, ResizeFollowsTheClientAreaAndSurvivesAZeroHeight) {
+    expectPerspective(1024.0 / 768.0);
+    struct Case {
+        int width, height, viewportHeight;
+        double aspect;
+    } cases[] = {{800, 600, 600, 800.0 / 600.0}, {640, 0, 1, 640.0}, {1, 1, 1, 1.0}};
+    for (const Case &c : cases) {
+        resizeView(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.width);
+        EXPECT_EQ(viewport[3], c.viewportHeight);
+        expectPerspective(c.aspect);
+        EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PluginGL, EmptyRingClearsAndPresentsEveryFrame) {
+    const int depth = integer(GL_MODELVIEW_STACK_DEPTH);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(render(), 0);
+    EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), depth);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(director->timer().frames(), 30);
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels = readFrame(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0));
+}
+
+TEST_F(PluginGL, LevelFollowsTheMusicUnlessFrozen) {
+    render(SyntheticSignal::loud);
+    EXPECT_EQ(controls.level, 5.0f);
+    display.keyState[vkS] = 1;
+    for (int i = 0; i < 10; ++i)
+        render(SyntheticSignal::loud);
+    EXPECT_EQ(controls.level, 5.0f);
+    display.keyState[vkS] = 0;
+    render(SyntheticSignal::loud);
+    EXPECT_EQ(controls.level, 10.0f);
+}
+
+TEST_F(PluginGL, EscapeEndsEveryRenderUntilTheNextInit) {
+    EXPECT_EQ(render(), 0);
+    display.keyState[vkEscape] = 1;
+    EXPECT_EQ(render(), 1);
+    display.keyState[vkEscape] = 0;
+    EXPECT_EQ(render(), 1);
+    EXPECT_EQ(render(), 1);
+
+    vis->Quit(vis);
+    EXPECT_EQ(director, nullptr);
+    ASSERT_EQ(vis->Init(vis), 0);
+    EXPECT_EQ(render(), 0);
+}
+
+TEST_F(PluginGL, SizeComesFromTheSettings) {
+    vis->Quit(vis);
+    platform::setProfileOverride(vis->description, "width", 1280);
+    platform::setProfileOverride(vis->description, "height", 720);
+    ASSERT_EQ(vis->Init(vis), 0);
+    platform::clearProfileOverrides();
+    render();
+    int width = 0, height = 0;
+    readFrame(width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+}
+
+TEST(PluginWithoutInit, RenderAsksToStopInsteadOfCrashing) {
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    ASSERT_EQ(director, nullptr);
+    EXPECT_EQ(vis->Render(vis), 1);
+}
+
+} // namespace
