@@ -49,7 +49,8 @@ std::vector<uint8_t> zlibStored(const std::vector<uint8_t> &raw) {
         out.push_back(uint8_t(block >> 8));
         out.push_back(uint8_t(~block));
         out.push_back(uint8_t(~block >> 8));
-        out.insert(out.end(), raw.begin() + std::ptrdiff_t(offset), raw.begin() + std::ptrdiff_t(offset + block));
+        out.insert(out.end(), raw.begin() + std::ptrdiff_t(offset),
+                   raw.begin() + std::ptrdiff_t(offset + block));
         offset += block;
     } while (offset < raw.size());
     uint32_t a = 1, b = 0;

@@ -51,8 +51,10 @@ void fillSyntheticSignal(winampVisModule &vis, SyntheticSignal signal, double se
         }
         for (int i = 0; i < visSamples; ++i) {
             const double t = seconds + i / 44100.0;
-            const double sample = amount * (0.7 * std::sin(2 * pi * 55.0 * t) + 0.25 * std::sin(2 * pi * 440.0 * t + channel));
-            vis.waveformData[channel][i] = uint8_t(int8_t(std::lround(std::fmax(-1.0, std::fmin(1.0, sample)) * 127.0)));
+            const double sample =
+                amount * (0.7 * std::sin(2 * pi * 55.0 * t) + 0.25 * std::sin(2 * pi * 440.0 * t + channel));
+            vis.waveformData[channel][i] =
+                uint8_t(int8_t(std::lround(std::fmax(-1.0, std::fmin(1.0, sample)) * 127.0)));
         }
     }
 }

@@ -1,5 +1,5 @@
-// synthetic_signal.h — music for hosts that have none: fills the module record's spectrum and waveform the way
-// a player would, from a signal made up on the spot. Deterministic, and it never draws from the plug-in's
+// synthetic_signal.h — music for hosts that have none: fills the module record's spectrum and waveform the
+// way a player would, from a signal made up on the spot. Deterministic, and it never draws from the plug-in's
 // random source, so that the scenes see the same random numbers with or without it.
 #pragma once
 

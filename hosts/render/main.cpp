@@ -19,17 +19,18 @@
 
 namespace {
 
-const char usage[] = "usage: tannix-render --frames DIR [options]\n"
-                     "Renders the visualisation offscreen and writes each frame as DIR/frame_NNNNN.png.\n"
-                     "  --frames DIR         folder for the frames (created if missing)\n"
-                     "  --seconds S          how long to render, in seconds (default 3)\n"
-                     "  --fps N              frames per second (default 30)\n"
-                     "  --size WxH           display size; widths 640, 800, 1024, 1280, 1600 (default 1024x768)\n"
-                     "  --signal NAME        synthetic audio: silent, loud or beat (default beat)\n"
-                     "  --data DIR           folder with plugin.ini and the Pelagor folder (default: beside "
-                     "this program)\n"
-                     "  --quiet              no progress on stderr (there is none when stderr is not a terminal)\n"
-                     "  --help               this text\n";
+const char usage[] =
+    "usage: tannix-render --frames DIR [options]\n"
+    "Renders the visualisation offscreen and writes each frame as DIR/frame_NNNNN.png.\n"
+    "  --frames DIR         folder for the frames (created if missing)\n"
+    "  --seconds S          how long to render, in seconds (default 3)\n"
+    "  --fps N              frames per second (default 30)\n"
+    "  --size WxH           display size; widths 640, 800, 1024, 1280, 1600 (default 1024x768)\n"
+    "  --signal NAME        synthetic audio: silent, loud or beat (default beat)\n"
+    "  --data DIR           folder with plugin.ini and the Pelagor folder (default: beside "
+    "this program)\n"
+    "  --quiet              no progress on stderr (there is none when stderr is not a terminal)\n"
+    "  --help               this text\n";
 
 struct Options {
     std::string framesDir;
@@ -70,8 +71,8 @@ std::optional<Options> parseOptions(int argc, char **argv) {
             std::exit(0);
         } else if (arg == "--quiet") {
             options.quiet = true;
-        } else if (!hasValue && (arg == "--frames" || arg == "--seconds" || arg == "--fps" || arg == "--size" ||
-                                 arg == "--signal" || arg == "--data")) {
+        } else if (!hasValue && (arg == "--frames" || arg == "--seconds" || arg == "--fps" ||
+                                 arg == "--size" || arg == "--signal" || arg == "--data")) {
             return fail(arg + " needs a value");
         } else if (arg == "--frames") {
             options.framesDir = argv[++i];
@@ -88,8 +89,8 @@ std::optional<Options> parseOptions(int argc, char **argv) {
         } else if (arg == "--size") {
             int width = 0, height = 0;
             char extra = 0;
-            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 || height <= 0 ||
-                height > 4096)
+            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
+                height <= 0 || height > 4096)
                 return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
             options.size = {width, height};
         } else if (arg == "--signal") {

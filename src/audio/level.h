@@ -5,5 +5,5 @@
 struct winampVisModule;
 
 // The band covers the spectrum bins bandStart to bandEnd - 1, with 1 <= bandStart < bandEnd <= 400.
-int bandLevel(const winampVisModule *vis, int bandStart, int bandEnd);   // 0 to 127
+int bandLevel(const winampVisModule *vis, int bandStart, int bandEnd); // 0 to 127
 float trackLevel(const winampVisModule *vis, float level, int bandStart, int bandEnd);

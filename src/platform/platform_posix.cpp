@@ -48,7 +48,9 @@ std::string trimmed(const std::string &s) {
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
-std::string overrideKey(const char *section, const char *key) { return lowered(section) + '\n' + lowered(key); }
+std::string overrideKey(const char *section, const char *key) {
+    return lowered(section) + '\n' + lowered(key);
+}
 
 // The leading decimal number of a value, as the Windows reader takes it; saturates instead of overflowing.
 int leadingInteger(const std::string &value) {
@@ -72,7 +74,8 @@ std::optional<std::string> profileValue(const std::string &path, const char *sec
             continue;
         if (text[0] == '[') {
             size_t close = text.find(']');
-            inSection = close != std::string::npos && lowered(trimmed(text.substr(1, close - 1))) == wantedSection;
+            inSection =
+                close != std::string::npos && lowered(trimmed(text.substr(1, close - 1))) == wantedSection;
             continue;
         }
         size_t equals = text.find('=');
@@ -127,9 +130,7 @@ void setMessageAnswerer(MessageAnswerer answerer) { messageAnswerer = std::move(
 
 void setVirtualClock(uint64_t microseconds) { virtualMicroseconds = microseconds; }
 
-void advanceVirtualClock(uint64_t microseconds) {
-    virtualMicroseconds = nowMicroseconds() + microseconds;
-}
+void advanceVirtualClock(uint64_t microseconds) { virtualMicroseconds = nowMicroseconds() + microseconds; }
 
 void clearVirtualClock() { virtualMicroseconds.reset(); }
 

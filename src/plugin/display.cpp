@@ -3,8 +3,8 @@
 // function of their own draw with the one set here.
 #include "plugin/display.h"
 
-#include "plugin/module.h"
 #include "platform/platform.h"
+#include "plugin/module.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
@@ -29,15 +29,17 @@ void readSettings(winampVisModule *vis) {
     display.width = platform::profileInt(path, vis->description, "width", display.width);
     display.height = platform::profileInt(path, vis->description, "height", display.height);
     // Only the width is checked; an accepted width keeps whatever height the file gives.
-    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), display.width) == std::end(acceptedWidths)) {
+    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), display.width) ==
+        std::end(acceptedWidths)) {
         display.width = 640;
         display.height = 480;
     }
 }
 
 bool askFullscreen() {
-    const int answer = platform::showMessage(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
-                                             platform::messageYesNo | platform::messageIconQuestion);
+    const int answer =
+        platform::showMessage(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                              platform::messageYesNo | platform::messageIconQuestion);
     return answer == platform::answerYes;
 }
 

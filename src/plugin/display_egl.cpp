@@ -2,8 +2,8 @@
 // context (Mesa's llvmpipe needs neither GPU nor X server). Used by the tests and the offline renderer.
 // The fullscreen question is still asked, so that hosts see the same start-up as on Windows, but offscreen
 // there is no display mode to change: the answer is recorded and changes nothing.
-#include "plugin/display.h"
 #include "plugin/display_egl.h"
+#include "plugin/display.h"
 
 #include "platform/platform.h"
 #include "plugin/vis.h"
@@ -60,9 +60,18 @@ int createDisplay(winampVisModule *vis) {
     if (eglDisplay == EGL_NO_DISPLAY)
         return fail(vis, "NO dc available.");
 
-    const EGLint request[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                              EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                              EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      24,
+    const EGLint request[] = {EGL_SURFACE_TYPE,
+                              EGL_PBUFFER_BIT,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              24,
                               EGL_NONE};
     EGLConfig config;
     EGLint configs = 0;

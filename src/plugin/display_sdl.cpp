@@ -1,1 +1,317 @@
-// placeholder
+// display_sdl.cpp — the display of the Linux player: an SDL2 window with a desktop OpenGL compatibility
+// context, fullscreen at the display mode of the plug-in's size or framed at the same client size.
+// The player runs the event loop and passes each event to handleDisplayEvent, which does what the window
+// procedure does on Windows. Differences from Windows, on purpose:
+// - F10 is an ordinary key here (Windows delivers it as a system key, so there it never reaches the plug-in);
+//   only keys pressed with Alt are kept from the key-state array.
+// - A key release always clears its key, Alt or not, so that no key stays down for ever.
+// - Alt+Enter switches between the window and the whole desktop.
+// - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
+// Every failure is reported in its message box and leaves nothing behind, so that a later Init starts afresh.
+// SDL keeps the screen saver off while its video subsystem runs, as the Windows window procedure does.
+#include "plugin/display_sdl.h"
+#include "plugin/display.h"
+
+#include "platform/platform.h"
+#include "plugin/vis.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// The video subsystem and the GL library are this display's own references: the player may hold others,
+// and destroying a GL window drops one reference to the GL library, which must outlive the window until
+// the context is deleted.
+bool videoStarted = false;
+bool glLibraryLoaded = false;
+SDL_Window *window = nullptr;
+SDL_GLContext context = nullptr;
+
+// A run of consecutive SDL key codes and the virtual-key code of the first.
+struct KeyRange {
+    SDL_Keycode first;
+    SDL_Keycode last;
+    uint8_t virtualKey;
+};
+
+// Alt (virtual key 18) is missing on purpose: on Windows it arrives as a system key.
+const KeyRange keyRanges[] = {
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, 8},
+    {SDLK_TAB, SDLK_TAB, 9},
+    {SDLK_RETURN, SDLK_RETURN, 13},
+    {SDLK_KP_ENTER, SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, SDLK_LSHIFT, 16},
+    {SDLK_RSHIFT, SDLK_RSHIFT, 16},
+    {SDLK_LCTRL, SDLK_LCTRL, 17},
+    {SDLK_RCTRL, SDLK_RCTRL, 17},
+    {SDLK_PAUSE, SDLK_PAUSE, 19},
+    {SDLK_CAPSLOCK, SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, SDLK_ESCAPE, 27},
+    {SDLK_SPACE, SDLK_SPACE, 32},
+    {SDLK_PAGEUP, SDLK_PAGEUP, 33},
+    {SDLK_PAGEDOWN, SDLK_PAGEDOWN, 34},
+    {SDLK_END, SDLK_END, 35},
+    {SDLK_HOME, SDLK_HOME, 36},
+    {SDLK_LEFT, SDLK_LEFT, 37},
+    {SDLK_UP, SDLK_UP, 38},
+    {SDLK_RIGHT, SDLK_RIGHT, 39},
+    {SDLK_DOWN, SDLK_DOWN, 40},
+    {SDLK_PRINTSCREEN, SDLK_PRINTSCREEN, 44},
+    {SDLK_INSERT, SDLK_INSERT, 45},
+    {SDLK_DELETE, SDLK_DELETE, 46},
+    {SDLK_0, SDLK_9, 48},
+    {SDLK_a, SDLK_z, 65},
+    {SDLK_LGUI, SDLK_LGUI, 91},
+    {SDLK_RGUI, SDLK_RGUI, 92},
+    {SDLK_APPLICATION, SDLK_APPLICATION, 93},
+    {SDLK_KP_0, SDLK_KP_0, 96},
+    {SDLK_KP_1, SDLK_KP_9, 97},
+    {SDLK_KP_MULTIPLY, SDLK_KP_MULTIPLY, 106},
+    {SDLK_KP_PLUS, SDLK_KP_PLUS, 107},
+    {SDLK_KP_MINUS, SDLK_KP_MINUS, 109},
+    {SDLK_KP_PERIOD, SDLK_KP_PERIOD, 110},
+    {SDLK_KP_DIVIDE, SDLK_KP_DIVIDE, 111},
+    {SDLK_F1, SDLK_F12, 112},
+    {SDLK_F13, SDLK_F24, 124},
+    {SDLK_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, 144},
+    {SDLK_SCROLLLOCK, SDLK_SCROLLLOCK, 145},
+    {SDLK_SEMICOLON, SDLK_SEMICOLON, 186},
+    {SDLK_EQUALS, SDLK_EQUALS, 187},
+    {SDLK_COMMA, SDLK_COMMA, 188},
+    {SDLK_MINUS, SDLK_MINUS, 189},
+    {SDLK_PERIOD, SDLK_PERIOD, 190},
+    {SDLK_SLASH, SDLK_SLASH, 191},
+    {SDLK_BACKQUOTE, SDLK_BACKQUOTE, 192},
+    {SDLK_LEFTBRACKET, SDLK_LEFTBRACKET, 219},
+    {SDLK_BACKSLASH, SDLK_BACKSLASH, 220},
+    {SDLK_RIGHTBRACKET, SDLK_RIGHTBRACKET, 221},
+    {SDLK_QUOTE, SDLK_QUOTE, 222},
+    {SDLK_LESS, SDLK_LESS, 226},
+};
+
+void *lookupGlProc(const char *name) { return SDL_GL_GetProcAddress(name); }
+
+// Where no desktop answers, SDL falls back to drivers that show nothing; a visualisation nobody can see is a
+// failure, unless such a driver was asked for by name.
+bool showsAPicture() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char *requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested && std::strstr(requested, driver);
+}
+
+void stopVideoWhenUnused() {
+    if (window || context)
+        return;
+    if (glLibraryLoaded)
+        SDL_GL_UnloadLibrary();
+    glLibraryLoaded = false;
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+}
+
+// Releases everything built so far, then reports; a later Init starts from nothing.
+int fail(winampVisModule *vis, void *owner, const char *text, unsigned style) {
+    releaseDisplay(vis);
+    platform::showMessage(owner, text, "ERROR", style);
+    destroyWindow(vis);
+    return 1;
+}
+
+int fail(winampVisModule *vis, const char *text) {
+    return fail(vis, nullptr, text, platform::messageOk | platform::messageIconExclamation);
+}
+
+// SDL would quietly take the nearest mode; the plug-in wants its own size or the question.
+bool findDisplayMode(SDL_DisplayMode &mode) {
+    SDL_DisplayMode wanted = {};
+    wanted.w = display.width;
+    wanted.h = display.height;
+    return SDL_GetClosestDisplayMode(0, &wanted, &mode) && mode.w == display.width &&
+           mode.h == display.height;
+}
+
+// SDL chooses the pixel format when it creates a GL window: a 32-bit depth buffer where one is offered (as on
+// Windows), else 24 bits. Colour: 8 bits each for red, green and blue and no alpha buffer, as on Windows.
+SDL_Window *createGLWindow(const char *title, Uint32 flags) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    const int position = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    for (int depth : {32, 24}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        if (SDL_Window *created = SDL_CreateWindow(title, position, position, display.width, display.height,
+                                                   flags | SDL_WINDOW_OPENGL))
+            return created;
+    }
+    return nullptr;
+}
+
+// Tells a refused pixel format from a refused window: if a plain window can be made, the format was at fault.
+bool plainWindowPossible() {
+    SDL_Window *probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return false;
+    SDL_DestroyWindow(probe);
+    return true;
+}
+
+void followWindowSize() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    display.width = width;
+    display.height = height;
+    resizeView(width, height);
+}
+
+void toggleFullscreen() {
+    const bool leaving = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return;
+    display.fullscreen = !leaving;
+    SDL_ShowCursor(display.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    followWindowSize();
+}
+
+void handleKey(const SDL_KeyboardEvent &key) {
+    const bool withAlt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.type == SDL_KEYDOWN && withAlt) {
+        const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+        if (enter && !key.repeat && window)
+            toggleFullscreen();
+        return;
+    }
+    if (const uint8_t code = virtualKeyFor(key.keysym))
+        display.keyState[code] = key.type == SDL_KEYDOWN ? 1 : 0;
+}
+
+} // namespace
+
+uint8_t virtualKeyFor(const SDL_Keysym &key) {
+    for (const KeyRange &range : keyRanges)
+        if (key.sym >= range.first && key.sym <= range.last)
+            return uint8_t(range.virtualKey + (key.sym - range.first));
+    // Layouts without Latin letters or with symbols on the digit row: Windows still names those keys by
+    // the letter or digit at their place, and so does the plug-in's key table.
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return uint8_t('A' + (key.scancode - SDL_SCANCODE_A));
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+        return uint8_t('1' + (key.scancode - SDL_SCANCODE_1));
+    if (key.scancode == SDL_SCANCODE_0)
+        return '0';
+    return 0;
+}
+
+DisplayRequest handleDisplayEvent(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return DisplayRequest::quit;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleKey(event.key);
+        return DisplayRequest::none;
+    case SDL_WINDOWEVENT:
+        if (!window || event.window.windowID != SDL_GetWindowID(window))
+            return DisplayRequest::none;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            return DisplayRequest::quit;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            followWindowSize();
+        return DisplayRequest::none;
+    default:
+        return DisplayRequest::none;
+    }
+}
+
+int createDisplay(winampVisModule *vis) {
+    display.fullscreen = askFullscreen();
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(vis, "NO dc available.");
+    videoStarted = true;
+    if (!showsAPicture())
+        return fail(vis, "NO dc available.");
+
+    SDL_DisplayMode mode = {};
+    if (display.fullscreen && !findDisplayMode(mode)) {
+        const int answer = platform::showMessage(
+            nullptr, "Fullscreen device not available , Do you want to start in a windowed mode?", "Problem",
+            platform::messageYesNo | platform::messageIconExclamation);
+        if (answer != platform::answerYes) {
+            destroyWindow(vis);
+            return 1;
+        }
+        display.fullscreen = false;
+    }
+
+    if (display.fullscreen)
+        SDL_ShowCursor(SDL_DISABLE);
+
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        return fail(vis, "Can't find pixelformat.");
+    glLibraryLoaded = true;
+
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | (display.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
+    window = createGLWindow(vis->description, flags);
+    if (!window) {
+        if (plainWindowPossible())
+            return fail(vis, "Can't find pixelformat.");
+        return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
+    }
+    if (display.fullscreen && SDL_SetWindowDisplayMode(window, &mode) != 0)
+        return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
+
+    context = SDL_GL_CreateContext(window);
+    if (!context)
+        return fail(vis, "Can't get rendering context.");
+    if (SDL_GL_MakeCurrent(window, context) != 0)
+        return fail(vis, "Can't activate rendering context.");
+
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window); // raises it and gives it the keyboard focus
+    platform::setGlProcLookup(lookupGlProc);
+    resizeView(display.width, display.height);
+    initGLState();
+    return 0;
+}
+
+void releaseContext() {
+    if (display.fullscreen && videoStarted) {
+        if (window)
+            SDL_SetWindowFullscreen(window, 0);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    if (context) {
+        if (SDL_GL_MakeCurrent(nullptr, nullptr) != 0)
+            platform::showMessage(nullptr, "Entfernen des DC und RC fehlgeschlagen.", "Fehler",
+                                  platform::messageOk | platform::messageIconInformation);
+        SDL_GL_DeleteContext(context); // SDL reports no failure here
+        context = nullptr;
+        platform::setGlProcLookup(nullptr);
+    }
+    stopVideoWhenUnused();
+}
+
+void destroyWindow(winampVisModule *) {
+    if (window)
+        SDL_DestroyWindow(window);
+    window = nullptr;
+    stopVideoWhenUnused();
+}
+
+void presentFrame() {
+    if (window)
+        SDL_GL_SwapWindow(window);
+}
+
+void setWindowTitle(const char *title) {
+    if (window)
+        SDL_SetWindowTitle(window, title);
+}

@@ -84,15 +84,28 @@ int createGLContext(winampVisModule *vis) {
         1,  // nVersion
         PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
         PFD_TYPE_RGBA,
-        32,                  // colour bits
-        0, 0, 0, 0, 0, 0,    // colour bits and shifts ignored
-        0, 0,                // no alpha buffer
-        0, 0, 0, 0, 0,       // no accumulation buffer
-        32,                  // depth bits
-        0,                   // no stencil buffer
-        0,                   // no auxiliary buffer
+        32, // colour bits
+        0,
+        0,
+        0,
+        0,
+        0,
+        0, // colour bits and shifts ignored
+        0,
+        0, // no alpha buffer
+        0,
+        0,
+        0,
+        0,
+        0,  // no accumulation buffer
+        32, // depth bits
+        0,  // no stencil buffer
+        0,  // no auxiliary buffer
         PFD_MAIN_PLANE,
-        0, 0, 0, 0,
+        0,
+        0,
+        0,
+        0,
     };
     static_assert(sizeof request == 40);
 
@@ -152,9 +165,9 @@ int createDisplay(winampVisModule *vis) {
     RECT frame = {0, 0, display.width, display.height};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
 
-    window = CreateWindowExA(exStyle, className, vis->description, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                             frame.right - frame.left, frame.bottom - frame.top, static_cast<HWND>(vis->hwndParent),
-                             nullptr, instanceOf(vis), nullptr);
+    window = CreateWindowExA(exStyle, className, vis->description, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                             0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                             static_cast<HWND>(vis->hwndParent), nullptr, instanceOf(vis), nullptr);
     if (!window) {
         releaseDisplay(vis);
         MessageBoxA(static_cast<HWND>(vis->hwndParent), "Error creating window", "ERROR", MB_OK);
@@ -180,7 +193,8 @@ void releaseContext() {
     }
     if (renderContext) {
         if (!wglMakeCurrent(nullptr, nullptr))
-            MessageBoxA(nullptr, "Entfernen des DC und RC fehlgeschlagen.", "Fehler", MB_OK | MB_ICONINFORMATION);
+            MessageBoxA(nullptr, "Entfernen des DC und RC fehlgeschlagen.", "Fehler",
+                        MB_OK | MB_ICONINFORMATION);
         if (!wglDeleteContext(renderContext))
             MessageBoxA(nullptr, "Entfernen des RC fehlgeschlagen.", "Fehler...", MB_OK | MB_ICONINFORMATION);
         renderContext = nullptr;

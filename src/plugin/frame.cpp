@@ -94,7 +94,8 @@ bool updateTitle(Controls &c, char *title, int titleSize) {
     if (!(now - c.titleTime > 1.0f))
         return false;
     c.titleTime = now;
-    std::snprintf(title, size_t(titleSize), "%s. Current Frames Per Second: %d", siteLabel, int(c.titleFrames));
+    std::snprintf(title, size_t(titleSize), "%s. Current Frames Per Second: %d", siteLabel,
+                  int(c.titleFrames));
     c.titleFrames = 0.0f;
     return true;
 }

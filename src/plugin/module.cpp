@@ -1,7 +1,9 @@
 // module.cpp — the face the plug-in shows its host: the header and module records, the one export, and the
 // four callbacks that bring the display and the director up and down.
 // Init clears the quit request so that a host can start the visualisation again after Escape without
-// reloading the library; gain, band and level keep their values across runs.
+// reloading the library, and the key-state array: the Escape that ended the last run is still marked down,
+// because its key-up went to a window that Quit had already destroyed. Gain, band and level keep their
+// values across runs.
 #include "plugin/module.h"
 
 #include "platform/platform.h"
@@ -10,7 +12,9 @@
 #include "plugin/vis.h"
 #include "scene/SceneDirector.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #ifdef _WIN32
 #define TANNIX_EXPORT extern "C" __declspec(dllexport)
@@ -42,6 +46,7 @@ void config(winampVisModule *vis) {
 
 int init(winampVisModule *vis) {
     controls.quitRequested = false;
+    std::fill(std::begin(display.keyState), std::end(display.keyState), uint8_t(0));
     readSettings(vis);
     if (createDisplay(vis) != 0)
         return 1;

@@ -4,6 +4,6 @@
 
 #include <cstdint>
 
-int rand15();                      // 0 to 32767
-void seedRand15(uint32_t seed);    // state := seed
+int rand15();                   // 0 to 32767
+void seedRand15(uint32_t seed); // state := seed
 uint32_t rand15State();

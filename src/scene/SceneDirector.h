@@ -15,7 +15,8 @@ class TextureLibrary;
 class SceneDirector {
   public:
     // Builds everything; needs a current GL context once scenes or resources draw.
-    SceneDirector(int width, int height, winampVisModule *vis, std::span<const SceneEntry> ring = sceneRing());
+    SceneDirector(int width, int height, winampVisModule *vis,
+                  std::span<const SceneEntry> ring = sceneRing());
     ~SceneDirector();
     SceneDirector(const SceneDirector &) = delete;
     SceneDirector &operator=(const SceneDirector &) = delete;

@@ -55,9 +55,9 @@ TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
 
 TEST_F(RenderCli, BadArgumentsExitWithTwo) {
     const std::string frames = " --frames " + (folder / "x").string();
-    for (const std::string &arguments : {std::string("--seconds 2"), "--bogus" + frames, "--fps 0" + frames,
-                                        "--fps many" + frames, "--size 800" + frames, "--signal loudest" + frames,
-                                        "--seconds" + frames, frames + " --seconds"}) {
+    for (const std::string &arguments :
+         {std::string("--seconds 2"), "--bogus" + frames, "--fps 0" + frames, "--fps many" + frames,
+          "--size 800" + frames, "--signal loudest" + frames, "--seconds" + frames, frames + " --seconds"}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
         EXPECT_NE(file(folder / "log").find("tannix-render:"), std::string::npos) << arguments;
     }

@@ -57,8 +57,8 @@ TEST_F(ControlsTest, BandKeysStayInsideTheirBounds) {
         int bandStart, bandEnd;
         int expectedStart, expectedEnd;
     } cases[] = {
-        {vkF9, 1, 20, 1, 20},   {vkF9, 5, 20, 4, 20},    {vkF10, 19, 20, 19, 20}, {vkF10, 5, 20, 6, 20},
-        {vkF11, 1, 5, 1, 2},    {vkF11, 1, 3, 1, 2},     {vkF11, 10, 30, 10, 25}, {vkF11, 10, 14, 10, 11},
+        {vkF9, 1, 20, 1, 20},    {vkF9, 5, 20, 4, 20},    {vkF10, 19, 20, 19, 20}, {vkF10, 5, 20, 6, 20},
+        {vkF11, 1, 5, 1, 2},     {vkF11, 1, 3, 1, 2},     {vkF11, 10, 30, 10, 25}, {vkF11, 10, 14, 10, 11},
         {vkF12, 1, 398, 1, 400}, {vkF12, 1, 400, 1, 400}, {vkF12, 1, 20, 1, 25},
     };
     for (const Case &k : cases) {
@@ -66,8 +66,10 @@ TEST_F(ControlsTest, BandKeysStayInsideTheirBounds) {
         c.bandStart = k.bandStart;
         c.bandEnd = k.bandEnd;
         frame({k.key});
-        EXPECT_EQ(c.bandStart, k.expectedStart) << "key " << int(k.key) << " on " << k.bandStart << ".." << k.bandEnd;
-        EXPECT_EQ(c.bandEnd, k.expectedEnd) << "key " << int(k.key) << " on " << k.bandStart << ".." << k.bandEnd;
+        EXPECT_EQ(c.bandStart, k.expectedStart)
+            << "key " << int(k.key) << " on " << k.bandStart << ".." << k.bandEnd;
+        EXPECT_EQ(c.bandEnd, k.expectedEnd)
+            << "key " << int(k.key) << " on " << k.bandStart << ".." << k.bandEnd;
     }
 }
 

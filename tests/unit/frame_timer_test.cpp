@@ -37,9 +37,9 @@ TEST_F(FrameTimerTest, MeasuresTheStepOverTenFrames) {
         double rate;
         double step;
     } cases[] = {
-        {160, 62.5, 0.016},     // the single-precision 0.01 moves both in the eighth digit
-        {20000, 60.0, 0.016},   // 0.5 frames a second: not a usable rate
-        {0, 0.0, 0.016},        // ten frames inside one tick: an infinite rate, step 0, so the fallback
+        {160, 62.5, 0.016},   // the single-precision 0.01 moves both in the eighth digit
+        {20000, 60.0, 0.016}, // 0.5 frames a second: not a usable rate
+        {0, 0.0, 0.016},      // ten frames inside one tick: an infinite rate, step 0, so the fallback
         {1000, 10.0, 0.1},
     };
     for (const Case &c : cases) {

@@ -39,9 +39,9 @@ TEST(PngWriter, WritesSignatureHeaderAndEveryPixel) {
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
               (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
     EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
-    EXPECT_EQ(file[19], 3); // width
-    EXPECT_EQ(file[23], 2); // height
-    EXPECT_FALSE(writePng(path, 3, 3, rgb));                  // wrong pixel count
+    EXPECT_EQ(file[19], 3);                                      // width
+    EXPECT_EQ(file[23], 2);                                      // height
+    EXPECT_FALSE(writePng(path, 3, 3, rgb));                     // wrong pixel count
     EXPECT_FALSE(writePng("/nonexistent/dir/x.png", 3, 2, rgb)); // cannot be written
 }
 

@@ -23,10 +23,8 @@ TEST(BandLevel, DividesTheFirstChannelTwice) {
     } cases[] = {
         {100, 100, 1, 20, 105}, // (1900 / 19 + 1900) / 19
         {255, 255, 1, 20, 127}, // 268 is cut to the top
-        {255, 0, 1, 20, 13},
-        {0, 100, 1, 20, 100},
-        {0, 0, 1, 20, 0},
-        {10, 50, 1, 2, 60},   // a one-bin band divides by 1
+        {255, 0, 1, 20, 13},     {0, 100, 1, 20, 100},
+        {0, 0, 1, 20, 0},        {10, 50, 1, 2, 60}, // a one-bin band divides by 1
         {255, 255, 1, 400, 127},
     };
     for (const Case &c : cases) {

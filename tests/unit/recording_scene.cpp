@@ -31,7 +31,7 @@ template <int Position> ScenePtr makeRecording(const SceneArgs &args) {
 }
 
 const SceneEntry entries[] = {
-    {"first", makeRecording<1>}, {"second", makeRecording<2>}, {"third", makeRecording<3>},
+    {"first", makeRecording<1>},  {"second", makeRecording<2>}, {"third", makeRecording<3>},
     {"fourth", makeRecording<4>}, {"fifth", makeRecording<5>},
 };
 

@@ -48,7 +48,7 @@ TEST_F(SettingsTest, SizeFromTheFileWithTheWidthChecked) {
         {"[Other]\nwidth=800\nheight=600\n", 1024, 768},
         {"[Vellumbra Tannix 2.0b]\nwidth=1366\nheight=768\n", 640, 480},
         {"[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n", 1280, 720},
-        {"[Vellumbra Tannix 2.0b]\nheight=600\n", 1024, 600},     // an accepted width keeps any height
+        {"[Vellumbra Tannix 2.0b]\nheight=600\n", 1024, 600},       // an accepted width keeps any height
         {"[vellumbra tannix 2.0B]\r\n WIDTH = 800 \r\n", 800, 768}, // names are not case-sensitive
         {"[Vellumbra Tannix 2.0b]\nwidth=wide\n", 640, 480},        // no number reads as 0
         {"[Vellumbra Tannix 2.0b]\nwidth=\n", 1024, 768},           // an empty value keeps the default
@@ -56,7 +56,8 @@ TEST_F(SettingsTest, SizeFromTheFileWithTheWidthChecked) {
         {"[Vellumbra Tannix 2.0b]\nwidth=99999999999999\n", 640, 480},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(read(c.contents), std::make_pair(c.width, c.height)) << (c.contents ? c.contents : "no file");
+        EXPECT_EQ(read(c.contents), std::make_pair(c.width, c.height))
+            << (c.contents ? c.contents : "no file");
 }
 
 TEST_F(SettingsTest, HostOverridesWinOverTheFile) {

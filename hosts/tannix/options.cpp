@@ -1,0 +1,176 @@
+// options.cpp — every option is checked here, before anything starts, so that a mistyped command line costs
+// one line on stderr and never a half-opened window.
+#include "options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iterator>
+#include <string_view>
+
+const char playerUsage[] =
+    "Usage: tannix [options]\n"
+    "Runs the Tannix visualisation in a window, on a synthetic signal.\n"
+    "\n"
+    "  --fullscreen        answer the start-up question with Yes\n"
+    "  --windowed          answer the start-up question with No (without either, a dialog asks)\n"
+    "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: beside tannix)\n"
+    "  --size WxH          the display size instead of plugin.ini's; W is 640, 800, 1024, 1280 or 1600\n"
+    "  --signal NAME       silent, loud or beat (default beat)\n"
+    "  --frames N          stop after N frames; such a run is unattended: message boxes other than the\n"
+    "                      start-up question are written to stderr and take their safe answer (No, OK)\n"
+    "  --key FRAME:KEY     press KEY (an SDL key name: Escape, Right, H, F10, ...) in frame FRAME, from 1;\n"
+    "                      may be repeated\n"
+    "  --help              show this text\n"
+    "\n"
+    "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
+    "band,\n"
+    "Space reset, Alt+Enter fullscreen on/off, Escape quit.\n";
+
+namespace {
+
+// The plug-in replaces any other width with 640 × 480 without a word; the player says so instead.
+const int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
+
+// No screen is larger; it keeps SDL from being asked for absurd windows.
+constexpr long largestSide = 16384;
+
+std::optional<long> wholeNumber(std::string_view text) {
+    long value = 0;
+    const char *end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+OptionError parseSize(std::string_view text, PlayerOptions &options) {
+    const size_t cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos)
+        return OptionError::badSize;
+    const auto width = wholeNumber(text.substr(0, cross));
+    const auto height = wholeNumber(text.substr(cross + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > largestSide || *height > largestSide)
+        return OptionError::badSize;
+    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), *width) == std::end(acceptedWidths))
+        return OptionError::unacceptedWidth;
+    options.width = int(*width);
+    options.height = int(*height);
+    return OptionError::none;
+}
+
+OptionError parseKey(std::string_view text, PlayerOptions &options) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return OptionError::badKey;
+    const auto frame = wholeNumber(text.substr(0, colon));
+    const std::string name(text.substr(colon + 1));
+    const SDL_Keycode key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
+    if (!frame || *frame < 1 || key == SDLK_UNKNOWN)
+        return OptionError::badKey;
+    options.keys.push_back({*frame, key});
+    return OptionError::none;
+}
+
+OptionError parseValue(std::string_view name, const std::string &value, PlayerOptions &options) {
+    if (name == "--data") {
+        std::error_code error;
+        if (!std::filesystem::is_directory(value, error))
+            return OptionError::noSuchFolder;
+        options.dataDirectory = value;
+        return OptionError::none;
+    }
+    if (name == "--size")
+        return parseSize(value, options);
+    if (name == "--frames") {
+        options.frames = wholeNumber(value);
+        return options.frames ? OptionError::none : OptionError::badFrameCount;
+    }
+    if (name == "--key")
+        return parseKey(value, options);
+    if (name == "--signal") {
+        const auto signal = parseSyntheticSignal(value);
+        if (!signal)
+            return OptionError::unknownSignal;
+        options.signal = *signal;
+        return OptionError::none;
+    }
+    return OptionError::unknownOption;
+}
+
+bool takesValue(std::string_view name) {
+    return name == "--data" || name == "--size" || name == "--frames" || name == "--key" ||
+           name == "--signal";
+}
+
+} // namespace
+
+ParsedOptions parseOptions(std::span<const std::string> args) {
+    ParsedOptions parsed;
+    PlayerOptions &options = parsed.options;
+    auto failWith = [&](OptionError error, const std::string &detail) {
+        parsed.error = error;
+        parsed.detail = detail;
+        return parsed;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return parsed;
+        }
+        if (arg == "--fullscreen" || arg == "--windowed") {
+            const bool fullscreen = arg == "--fullscreen";
+            if (options.fullscreen && *options.fullscreen != fullscreen)
+                return failWith(OptionError::conflictingStart, arg);
+            options.fullscreen = fullscreen;
+            continue;
+        }
+        // Both "--size 800x600" and "--size=800x600".
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (!takesValue(name))
+            return failWith(OptionError::unknownOption, arg);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return failWith(OptionError::missingValue, arg);
+        }
+        if (const OptionError error = parseValue(name, value, options); error != OptionError::none)
+            return failWith(error, value);
+    }
+    return parsed;
+}
+
+std::string describeOptionError(const ParsedOptions &parsed) {
+    const std::string quoted = "'" + parsed.detail + "'";
+    switch (parsed.error) {
+    case OptionError::none:
+        return "";
+    case OptionError::unknownOption:
+        return "unknown option " + quoted;
+    case OptionError::missingValue:
+        return quoted + " needs a value";
+    case OptionError::badSize:
+        return "--size wants WIDTHxHEIGHT, such as 800x600, not " + quoted;
+    case OptionError::unacceptedWidth:
+        return "--size: the width must be 640, 800, 1024, 1280 or 1600, not " + quoted;
+    case OptionError::badFrameCount:
+        return "--frames wants a whole number, not " + quoted;
+    case OptionError::badKey:
+        return "--key wants FRAME:KEY, a frame from 1 and an SDL key name such as Escape, Right or F10, "
+               "not " +
+               quoted;
+    case OptionError::unknownSignal:
+        return "--signal wants silent, loud or beat, not " + quoted;
+    case OptionError::conflictingStart:
+        return "--fullscreen and --windowed cannot both be given";
+    case OptionError::noSuchFolder:
+        return "--data: no such folder " + quoted;
+    }
+    return "";
+}

@@ -1,0 +1,57 @@
+// options.h — the command line of the desktop player. Parsing only: nothing here starts SDL or the plug-in,
+// so that every rule can be checked without a display.
+#pragma once
+
+#include "synthetic_signal.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+// A key pushed as a press before the given frame (counted from 1) and released before the next one, so that
+// the plug-in sees it down in exactly that frame.
+struct KeyInjection {
+    long frame;
+    SDL_Keycode key;
+};
+
+struct PlayerOptions {
+    std::optional<bool> fullscreen; // the answer to the start-up question; asked in a dialog when absent
+    std::optional<std::string> dataDirectory;
+    std::optional<int> width;
+    std::optional<int> height;
+    std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
+    std::vector<KeyInjection> keys;
+    SyntheticSignal signal = SyntheticSignal::beat;
+    bool help = false;
+};
+
+enum class OptionError {
+    none,
+    unknownOption,
+    missingValue,
+    badSize,         // not WIDTHxHEIGHT with two positive whole numbers
+    unacceptedWidth, // a width the plug-in would replace with 640 × 480
+    badFrameCount,   // not a whole number of at least 0
+    badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
+    unknownSignal,
+    conflictingStart, // both --fullscreen and --windowed
+    noSuchFolder,
+};
+
+struct ParsedOptions {
+    PlayerOptions options;
+    OptionError error = OptionError::none;
+    std::string detail; // the argument at fault
+};
+
+// The arguments after the program name.
+ParsedOptions parseOptions(std::span<const std::string> args);
+
+// One line for the user, without the program name.
+std::string describeOptionError(const ParsedOptions &parsed);
+
+extern const char playerUsage[];

@@ -1,0 +1,19 @@
+// display_sdl.h — what the SDL display offers its player beyond the common display functions: the part of a
+// window procedure. The player owns the event loop, as a Winamp host owns the message loop, and hands every
+// event here; the display keeps the key-state array and the view in step with the window.
+#pragma once
+
+#include <cstdint>
+
+#include <SDL.h>
+
+enum class DisplayRequest {
+    none,
+    quit, // the window was closed (or the session asked the program to end): the player calls Quit
+};
+
+// The window-procedure part of the display for one event: size changes, keys, Alt+Enter, closing.
+DisplayRequest handleDisplayEvent(const SDL_Event &event);
+
+// The Windows virtual-key code under which a key is recorded, or 0 for a key the plug-in has no code for.
+uint8_t virtualKeyFor(const SDL_Keysym &key);

@@ -1,0 +1,94 @@
+// options_test.cpp — the player's command line: what it accepts, and the named error for each mistake.
+#include "options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ParsedOptions parse(const std::vector<std::string> &args) { return parseOptions(args); }
+
+TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedOnABeat) {
+    const ParsedOptions parsed = parse({});
+    EXPECT_EQ(parsed.error, OptionError::none);
+    EXPECT_FALSE(parsed.options.fullscreen);
+    EXPECT_FALSE(parsed.options.frames);
+    EXPECT_FALSE(parsed.options.width);
+    EXPECT_EQ(parsed.options.signal, SyntheticSignal::beat);
+}
+
+TEST(PlayerOptions, EveryOptionInBothSpellings) {
+    const std::string folder = testing::TempDir();
+    const ParsedOptions parsed = parse({"--windowed", "--size", "800x600", "--frames=30", "--key", "5:Escape",
+                                        "--key=6:f10", "--signal", "loud", "--data=" + folder});
+    ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
+    const PlayerOptions &o = parsed.options;
+    EXPECT_EQ(o.fullscreen, false);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.frames, 30);
+    ASSERT_EQ(o.keys.size(), 2u);
+    EXPECT_EQ(o.keys[0].frame, 5);
+    EXPECT_EQ(o.keys[0].key, SDLK_ESCAPE);
+    EXPECT_EQ(o.keys[1].frame, 6);
+    EXPECT_EQ(o.keys[1].key, SDLK_F10);
+    EXPECT_EQ(o.signal, SyntheticSignal::loud);
+    EXPECT_EQ(o.dataDirectory, folder);
+}
+
+TEST(PlayerOptions, HelpEndsTheParsingWhereItStands) {
+    EXPECT_EQ(parse({"--bogus", "--help"}).error, OptionError::unknownOption);
+    EXPECT_TRUE(parse({"--help", "--bogus"}).options.help);
+    EXPECT_TRUE(parse({"-h"}).options.help);
+}
+
+TEST(PlayerOptions, EachMistakeIsNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        OptionError error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, OptionError::unknownOption},
+        {{"-x"}, OptionError::unknownOption},
+        {{"800x600"}, OptionError::unknownOption},
+        {{"--windowed=yes"}, OptionError::unknownOption},
+        {{"--size"}, OptionError::missingValue},
+        {{"--frames"}, OptionError::missingValue},
+        {{"--size", "800"}, OptionError::badSize},
+        {{"--size", "800x"}, OptionError::badSize},
+        {{"--size", "x600"}, OptionError::badSize},
+        {{"--size", "800x0"}, OptionError::badSize},
+        {{"--size", "800x-600"}, OptionError::badSize},
+        {{"--size", "800x600x2"}, OptionError::badSize},
+        {{"--size", "800x99999"}, OptionError::badSize},
+        {{"--size", "1366x768"}, OptionError::unacceptedWidth},
+        {{"--size", "0x480"}, OptionError::badSize},
+        {{"--frames", "ten"}, OptionError::badFrameCount},
+        {{"--frames", "-1"}, OptionError::badFrameCount},
+        {{"--frames", "12abc"}, OptionError::badFrameCount},
+        {{"--frames", "99999999999999999999999"}, OptionError::badFrameCount},
+        {{"--key", "Escape"}, OptionError::badKey},
+        {{"--key", "0:Escape"}, OptionError::badKey},
+        {{"--key", "x:Escape"}, OptionError::badKey},
+        {{"--key", "5:"}, OptionError::badKey},
+        {{"--key", "5:NoSuchKey"}, OptionError::badKey},
+        {{"--signal", "noise"}, OptionError::unknownSignal},
+        {{"--fullscreen", "--windowed"}, OptionError::conflictingStart},
+        {{"--data", "/nonexistent/tannix-data"}, OptionError::noSuchFolder},
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const std::string &arg : c.args)
+            line += arg + ' ';
+        SCOPED_TRACE(line);
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_EQ(parsed.error, c.error);
+        const std::string message = describeOptionError(parsed);
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line on stderr";
+    }
+}
+
+} // namespace
