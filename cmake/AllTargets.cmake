@@ -8,7 +8,7 @@ foreach(platform linux win32 win64)
         SOURCE_DIR ${CMAKE_SOURCE_DIR}
         BINARY_DIR ${CMAKE_SOURCE_DIR}/build/${platform}
         CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${platform} -S ${CMAKE_SOURCE_DIR}
-        BUILD_COMMAND ${CMAKE_COMMAND} --build --preset ${platform}
+        BUILD_COMMAND ${CMAKE_COMMAND} --build ${CMAKE_SOURCE_DIR}/build/${platform}
         INSTALL_COMMAND ""
         BUILD_ALWAYS TRUE
         USES_TERMINAL_CONFIGURE TRUE
