@@ -2,7 +2,7 @@
 //   Init                   the whole of Init (display, director, everything the director builds)
 //   FirstFrameAfterInit    from Init's return to the first presented frame (Render, then glFinish)
 //   Render                 one steady-state Render, without and with waiting for the GL driver
-// Run: build/linux/bench/tannix_bench
+// Run: build/linux/bin/tannix_bench
 #include "platform/platform.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
