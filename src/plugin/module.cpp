@@ -10,6 +10,7 @@
 #include "plugin/display.h"
 #include "plugin/frame.h"
 #include "plugin/vis.h"
+#include "resources/ResourceError.h"
 #include "scene/SceneDirector.h"
 
 #include <algorithm>
@@ -52,8 +53,13 @@ int init(winampVisModule *vis) {
         return 1;
     try {
         director = new SceneDirector(display.width, display.height, vis);
-    } catch (const std::exception &) {
-        // Nothing may escape into the host; take down all that was built so that Init can run again.
+    } catch (const std::exception &error) {
+        // Nothing may escape into the host; say why once, then take down all that was built so that Init can
+        // run again.
+        auto *resource = dynamic_cast<const ResourceError *>(&error);
+        if (!resource || !resource->reported)
+            platform::showMessage(nullptr, error.what(), "ERROR",
+                                  platform::messageOk | platform::messageIconExclamation);
         releaseDisplay(vis);
         destroyWindow(vis);
         return 1;

@@ -3,19 +3,57 @@
 #include "scene/SceneDirector.h"
 
 #include "render/gl.h"
+#include "resources/Loader3ds.h"
+#include "resources/Model3ds.h"
+#include "resources/ScriptTextureSet.h"
+#include "resources/SphereMeshSet.h"
+#include "resources/TextureLibrary.h"
 
-SceneDirector::SceneDirector(int width, int height, winampVisModule *, std::span<const SceneEntry> ring)
-    : width(width), height(height) {
-    const SceneArgs args{40.0, float(width), float(height)};
+namespace {
+
+// The head model lives as long as the library; each start reads it afresh from its file.
+Model3ds headModel;
+
+} // namespace
+
+SceneResources::SceneResources() = default;
+SceneResources::SceneResources(SceneResources &&) noexcept = default;
+SceneResources::~SceneResources() = default;
+
+SceneResources SceneResources::load(winampVisModule *vis) {
+    SceneResources resources;
+    resources.scripts = std::make_unique<ScriptTextureSet>();
+    resources.meshes = std::make_unique<SphereMeshSet>();
+    // A model that cannot be read has been reported by the loader; the scene that shows it draws nothing.
+    Loader3ds().import(headModel, resourcePath(vis, resourceFile("face.3ds")));
+    resources.model = &headModel;
+    resources.textureLibrary = std::make_unique<TextureLibrary>(vis);
+    return resources;
+}
+
+SceneDirector::SceneDirector(int width, int height, winampVisModule *vis)
+    : SceneDirector(width, height, sceneRing(), SceneResources::load(vis)) {}
+
+SceneDirector::SceneDirector(int width, int height, std::span<const SceneEntry> ring,
+                             SceneResources resources)
+    : shared(std::move(resources)), width(width), height(height) {
+    const SceneArgs args{40.0,        float(width), float(height), shared.scripts.get(), shared.meshes.get(),
+                         shared.model};
     scenes.reserve(ring.size());
     for (const SceneEntry &entry : ring)
         scenes.push_back(entry.make(args));
     if (!scenes.empty())
-        scenes.front()->start(textureLibrary);
+        scenes.front()->start(shared.textureLibrary.get());
     hold = false;
 }
 
-SceneDirector::~SceneDirector() = default;
+// The scenes go first: they draw with everything else.
+SceneDirector::~SceneDirector() {
+    scenes.clear();
+    shared.textureLibrary.reset();
+    shared.scripts.reset();
+    shared.meshes.reset();
+}
 
 void SceneDirector::linkRing() {
     if (scenes.empty())
@@ -28,7 +66,7 @@ void SceneDirector::linkRing() {
 }
 
 void SceneDirector::restartCurrent() {
-    current->start(textureLibrary);
+    current->start(shared.textureLibrary.get());
     current->reset();
 }
 

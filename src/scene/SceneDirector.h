@@ -6,17 +6,38 @@
 #include "scene/FrameTimer.h"
 #include "scene/SceneRing.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
 struct winampVisModule;
 class TextureLibrary;
+class ScriptTextureSet;
+class SphereMeshSet;
+struct Model3ds;
+
+// Everything the scenes draw with, made at start-up. The model is the module-wide one; the rest is owned.
+struct SceneResources {
+    std::unique_ptr<ScriptTextureSet> scripts;
+    std::unique_ptr<SphereMeshSet> meshes;
+    Model3ds *model = nullptr;
+    std::unique_ptr<TextureLibrary> textureLibrary;
+
+    SceneResources();
+    SceneResources(SceneResources &&) noexcept;
+    ~SceneResources();
+
+    // Builds them in dependency order with the GL context current; throws a ResourceError when a picture
+    // cannot be read (the user has been told) and a font or allocation error from the scenes' own resources.
+    static SceneResources load(winampVisModule *vis);
+};
 
 class SceneDirector {
   public:
-    // Builds everything; needs a current GL context once scenes or resources draw.
-    SceneDirector(int width, int height, winampVisModule *vis,
-                  std::span<const SceneEntry> ring = sceneRing());
+    // Loads every resource and builds the ring of the plug-in; needs a current GL context.
+    SceneDirector(int width, int height, winampVisModule *vis);
+    // Builds the given ring on the given resources (tests run their own rings on no resources at all).
+    SceneDirector(int width, int height, std::span<const SceneEntry> ring, SceneResources resources);
     ~SceneDirector();
     SceneDirector(const SceneDirector &) = delete;
     SceneDirector &operator=(const SceneDirector &) = delete;
@@ -33,11 +54,12 @@ class SceneDirector {
     int sceneCount() const { return int(scenes.size()); }
     bool holding() const { return hold; }
     const FrameTimer &timer() const { return frameTimer; }
+    const SceneResources &resources() const { return shared; }
 
   private:
     void restartCurrent();
 
-    TextureLibrary *textureLibrary = nullptr;
+    SceneResources shared; // the texture library, script textures, meshes and model
     bool hold = false;
     Scene *current = nullptr;
     int width;

@@ -6,11 +6,18 @@
 
 #include <span>
 
+class ScriptTextureSet;
+class SphereMeshSet;
+struct Model3ds;
+
 // What the director hands to scene constructors; each scene takes the parts its constructor needs.
 struct SceneArgs {
     double duration; // running time in seconds, 40.0 for every scene of the ring
     float width;     // display size in pixels
     float height;
+    ScriptTextureSet *scripts;
+    SphereMeshSet *meshes;
+    Model3ds *model;
 };
 
 struct SceneEntry {

@@ -16,7 +16,7 @@ class ControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ring = recordingRing(3);
-        director = std::make_unique<SceneDirector>(1024, 768, nullptr, ring);
+        director = std::make_unique<SceneDirector>(1024, 768, ring, SceneResources{});
         director->linkRing();
     }
 

@@ -22,7 +22,7 @@ class DirectorTest : public ::testing::Test {
 
     std::unique_ptr<SceneDirector> makeDirector(int scenes) {
         ring = recordingRing(scenes);
-        auto director = std::make_unique<SceneDirector>(1024, 768, nullptr, ring);
+        auto director = std::make_unique<SceneDirector>(1024, 768, ring, SceneResources{});
         director->linkRing();
         RecordingScene::log.clear();
         return director;
@@ -42,7 +42,7 @@ class DirectorTest : public ::testing::Test {
 
 TEST_F(DirectorTest, ConstructionStartsSceneOneAndLinkingResetsIt) {
     ring = recordingRing(3);
-    SceneDirector director(1024, 768, nullptr, ring);
+    SceneDirector director(1024, 768, ring, SceneResources{});
     EXPECT_EQ(RecordingScene::log, (std::vector<SceneCall>{{1, "start"}}));
     EXPECT_EQ(director.currentScene(), nullptr);
     EXPECT_FALSE(director.holding());

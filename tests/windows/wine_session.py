@@ -201,8 +201,9 @@ def windows_path(path):
     return "Z:" + path
 
 
-def run_host(*args, ini=None, timeout=180):
-    """Runs the winhost on a fresh copy of the plug-in, with plugin.ini beside it holding ini (if given).
+def run_host(*args, ini=None, leave_out=(), timeout=180):
+    """Runs the winhost on a fresh copy of the plug-in and its Pelagor folder (without the files named in
+    leave_out), with plugin.ini beside it holding ini (if given).
 
     The host runs in that folder, so relative paths (--save-frame frame.png) land there. Returns a Run; the
     folder stays until the test removes it.
@@ -210,6 +211,8 @@ def run_host(*args, ini=None, timeout=180):
     folder = tempfile.mkdtemp(prefix="tannix-winhost-")
     dll = os.path.join(folder, "vis_test.dll")
     shutil.copyfile(PLUGIN_DLL, dll)
+    resources = os.path.join(os.path.dirname(PLUGIN_DLL), "Pelagor")
+    shutil.copytree(resources, os.path.join(folder, "Pelagor"), ignore=lambda _, names: [n for n in names if n in leave_out])
     if ini is not None:
         with open(os.path.join(folder, "plugin.ini"), "w") as f:
             f.write(ini)

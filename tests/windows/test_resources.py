@@ -1,0 +1,52 @@
+"""The plug-in's pictures under Wine. A missing picture is reported once and fails Init with everything taken
+down again, windowed or fullscreen, and the host goes on: a later Init in the same process fails the same way
+instead of finding the window class still registered."""
+
+import shutil
+import unittest
+
+from wine_session import run_host
+from win32_values import MB_ICONMASK, MB_TYPEMASK
+
+MISSING = ("Pelagor7.jpg",)
+
+
+class MissingPicture(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.windowed = run_host("--answer", "Start FullScreen?=no", "--cycles", "2", leave_out=MISSING)
+        cls.fullscreen = run_host("--answer", "Start FullScreen?=yes", "--display-mode", "accept", leave_out=MISSING)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.windowed.folder, ignore_errors=True)
+        shutil.rmtree(cls.fullscreen.folder, ignore_errors=True)
+
+    def test_reported_once_per_init_and_init_fails(self):
+        for cycle in ("1", "2"):
+            with self.subTest(cycle=cycle):
+                run = self.windowed
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.one("init", cycle=cycle)["result"], "1")
+                box = run.one("messagebox", cycle=cycle, caption="ERROR")
+                self.assertEqual(box["text"], "Error loading jpg file.")
+                self.assertEqual(box["owner"], "none")
+                style = int(box["style"], 16)
+                self.assertEqual((style & MB_TYPEMASK, style & MB_ICONMASK), (0, 0))
+                self.assertEqual(run.all("render", cycle=cycle), [])
+
+    def test_nothing_is_left_behind(self):
+        for name, run in (("windowed", self.windowed), ("fullscreen", self.fullscreen)):
+            with self.subTest(run=name):
+                after = run.one("afterfailedinit", cycle="1")
+                self.assertEqual((after["window"], after["class"]), ("no", "no"), run.transcript())
+
+    def test_fullscreen_gives_back_the_desktop_and_the_cursor(self):
+        run = self.fullscreen
+        modes = [m["mode"] for m in run.all("displaymode")]
+        self.assertEqual(modes, ["set", "null"], run.transcript())
+        self.assertEqual([c["show"] for c in run.all("cursor")], ["no", "yes"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
