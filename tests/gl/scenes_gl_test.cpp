@@ -1,1 +1,158 @@
-// to be written
+// Every scene of the ring, through one table: what its start draws from the random source, that its draw
+// leaves the model-view stack as it found it, that hundreds of frames at quiet and loud levels raise no GL
+// error, and that loud music shows. A scene joins these tests with one line in sceneCases.
+#include "platform/platform.h"
+#include "plugin/module.h"
+#include "plugin/vis.h"
+#include "render/gl.h"
+#include "render/rand15.h"
+#include "scene/SceneDirector.h"
+#include "synthetic_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SceneCase {
+    const char *name; // the ring entry's name
+    int startDraws;   // random numbers its start takes
+    bool loudShows;   // a loud frame looks clearly different from a silent one
+};
+
+const SceneCase sceneCases[] = {
+    {"CubeStackScene", 1, true},
+    {"MetaballScene", 2, true},
+    {"TunnelScene", 2, true},
+};
+
+const SceneCase *caseFor(const char *name) {
+    for (const SceneCase &c : sceneCases)
+        if (std::strcmp(c.name, name) == 0)
+            return &c;
+    return nullptr;
+}
+
+// The plug-in runs on a small offscreen display; its director supplies the resources, and each test builds
+// the scene under test afresh from its ring entry, so that scenes are tested one at a time.
+class RingScene : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        platform::setMessageAnswerer(
+            [](const platform::MessageRequest &) { return int(platform::answerNo); });
+        platform::setVirtualClock(uint64_t(3600) * 1000000u);
+        vis = winampVisGetHeader()->getModule(0);
+        platform::setProfileOverride(vis->description, "width", 640);
+        platform::setProfileOverride(vis->description, "height", 480);
+        ASSERT_EQ(vis->Init(vis), 0);
+        entry = &sceneRing()[size_t(GetParam())];
+        expected = caseFor(entry->name);
+        ASSERT_NE(expected, nullptr) << entry->name << " has no line in sceneCases";
+    }
+    void TearDown() override {
+        scene.reset();
+        vis->Quit(vis);
+        platform::clearProfileOverrides();
+        platform::clearVirtualClock();
+        platform::setMessageAnswerer(nullptr);
+    }
+
+    void build() {
+        const SceneResources &shared = director->resources();
+        scene = entry->make(
+            SceneArgs{40.0, 640.0f, 480.0f, shared.scripts.get(), shared.meshes.get(), shared.model});
+        scene->start(shared.textureLibrary.get());
+        scene->reset();
+    }
+
+    // One frame as the director runs it; true when GL reported no error.
+    bool frame(float level, float gain, SyntheticSignal signal) {
+        platform::advanceVirtualClock(16667);
+        fillSyntheticSignal(*vis, signal, double(frames++) / 60.0);
+        scene->update(level, vis, gain);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene->draw(vis);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    std::vector<uint8_t> pixels() {
+        std::vector<uint8_t> rgb(640 * 480 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    winampVisModule *vis = nullptr;
+    const SceneEntry *entry = nullptr;
+    const SceneCase *expected = nullptr;
+    ScenePtr scene{nullptr, [](Scene *) {}};
+    long frames = 0;
+};
+
+TEST_P(RingScene, StartTakesItsRandomNumbers) {
+    const SceneResources &shared = director->resources();
+    scene =
+        entry->make(SceneArgs{40.0, 640.0f, 480.0f, shared.scripts.get(), shared.meshes.get(), shared.model});
+    for (uint32_t seed : {0u, 1u, 12345u}) {
+        seedRand15(seed);
+        for (int i = 0; i < expected->startDraws; ++i)
+            rand15();
+        const uint32_t after = rand15State();
+        seedRand15(seed);
+        scene->start(shared.textureLibrary.get());
+        EXPECT_EQ(rand15State(), after) << entry->name << " from seed " << seed;
+    }
+}
+
+TEST_P(RingScene, HundredsOfFramesAtAnyLevelKeepTheStackAndRaiseNoError) {
+    struct Run {
+        float level, gain;
+    } runs[] = {{0, 1}, {60, 1}, {127, 1}, {0, 3}, {60, 3}, {127, 3}};
+    for (const Run &run : runs) {
+        build();
+        GLint depthBefore = 0, depthAfter = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+        for (int i = 0; i < 600; ++i) {
+            ASSERT_TRUE(
+                frame(run.level, run.gain, run.level > 0 ? SyntheticSignal::loud : SyntheticSignal::silent))
+                << entry->name << " level " << run.level << " gain " << run.gain << " frame " << i;
+            glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+            ASSERT_EQ(depthAfter, depthBefore) << entry->name << " frame " << i;
+        }
+    }
+}
+
+TEST_P(RingScene, LoudMusicShows) {
+    if (!expected->loudShows)
+        GTEST_SKIP() << entry->name << " looks the same loud and quiet";
+    build();
+    for (int i = 0; i < 120; ++i)
+        frame(0.0f, 1.0f, SyntheticSignal::silent);
+    const std::vector<uint8_t> silent = pixels();
+    build();
+    for (int i = 0; i < 120; ++i)
+        frame(127.0f, 1.0f, SyntheticSignal::loud);
+    const std::vector<uint8_t> loud = pixels();
+    size_t different = 0;
+    for (size_t i = 0; i < silent.size(); i += 3)
+        different += std::abs(int(silent[i]) - int(loud[i])) +
+                         std::abs(int(silent[i + 1]) - int(loud[i + 1])) +
+                         std::abs(int(silent[i + 2]) - int(loud[i + 2])) >
+                     48;
+    EXPECT_GT(different, silent.size() / 3 / 20) << entry->name << ": fewer than 5% of the pixels changed";
+}
+
+std::string sceneName(const ::testing::TestParamInfo<int> &info) {
+    return std::to_string(info.param + 1) + "_" + sceneRing()[size_t(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ring, RingScene, ::testing::Range(0, int(sceneRing().size())), sceneName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RingScene);
+
+} // namespace

@@ -53,6 +53,17 @@ TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
     EXPECT_EQ(frames, 10);
 }
 
+TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
+    const std::string sheet = (folder / "sheet.png").string();
+    ASSERT_EQ(run("--contact-sheet " + sheet + " --seconds 0.2 --fps 10 --size 640x480"), 0)
+        << file(folder / "log");
+    const std::string png = file(sheet);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 4), std::string("\0\0\x07\x9c", 4)); // 6 × 320 + 7 × 4 = 1948 wide
+    EXPECT_NE(file(folder / "log").find("scenes in"), std::string::npos);
+}
+
 TEST_F(RenderCli, BadArgumentsExitWithTwo) {
     const std::string frames = " --frames " + (folder / "x").string();
     for (const std::string &arguments :

@@ -1,0 +1,27 @@
+// contact_sheet.h — one picture of many frames: thumbnails in a grid, each with a label beneath it, so that
+// every scene of the ring can be seen at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ContactSheet {
+  public:
+    ContactSheet(int columns, int thumbWidth, int thumbHeight);
+
+    // Scales an RGB frame (top row first) into the next cell and writes the label under it.
+    void add(const std::vector<uint8_t> &rgb, int width, int height, const std::string &label);
+
+    // The whole sheet as RGB, top row first; its size in pixels.
+    std::vector<uint8_t> pixels(int &width, int &height) const;
+
+  private:
+    struct Cell {
+        std::vector<uint8_t> rgb; // thumbWidth × cellHeight
+    };
+    void writeLabel(Cell &cell, const std::string &label) const;
+
+    int columns, thumbWidth, thumbHeight, cellHeight;
+    std::vector<Cell> cells;
+};
