@@ -68,7 +68,8 @@ void clearVirtualClock();
 using GlProcLookup = void *(*)(const char *name);
 void setGlProcLookup(GlProcLookup lookup);
 
-// The folder libraryDirectory returns instead of the executable's (the --data option of the Linux programs).
+// The folder libraryDirectory returns instead of the executable's (the --data option of the Linux programs);
+// empty goes back to the executable's.
 void setLibraryDirectory(const std::string &directory);
 
 // A setting that wins over the settings file (the Linux programs' command line).

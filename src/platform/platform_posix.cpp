@@ -137,7 +137,9 @@ void clearVirtualClock() { virtualMicroseconds.reset(); }
 void setGlProcLookup(GlProcLookup lookup) { glProcLookup = lookup; }
 
 void setLibraryDirectory(const std::string &directory) {
-    if (directory.empty() || directory.back() == '/')
+    if (directory.empty())
+        libraryDirectoryOverride.reset();
+    else if (directory.back() == '/')
         libraryDirectoryOverride = directory;
     else
         libraryDirectoryOverride = directory + '/';

@@ -2,11 +2,16 @@
 // The director builds them from this table in this order, so the order of lines is the order of play.
 #include "scene/SceneRing.h"
 
+#include "scenes/CubeStackScene.h"
+
 #include <array>
 
 namespace {
 
-const std::array<SceneEntry, 0> ring = {};
+const SceneEntry ring[] = {
+    {"CubeStackScene",
+     [](const SceneArgs &a) { return makeScene<CubeStackScene>(a.duration, a.width, a.height); }},
+};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "offscreen_context.h"
 
+#include "platform/platform.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
