@@ -3,6 +3,8 @@
 #include "scene/SceneRing.h"
 
 #include "scenes/CubeStackScene.h"
+#include "scenes/MetaballScene.h"
+#include "scenes/TunnelScene.h"
 
 #include <array>
 
