@@ -6,13 +6,15 @@
 #include "scenes/MetaballScene.h"
 #include "scenes/TunnelScene.h"
 
-#include <array>
-
 namespace {
 
 const SceneEntry ring[] = {
     {"CubeStackScene",
      [](const SceneArgs &a) { return makeScene<CubeStackScene>(a.duration, a.width, a.height); }},
+    {"MetaballScene",
+     [](const SceneArgs &a) { return makeScene<MetaballScene>(a.duration, 4.0f, a.width, a.height, 0); }},
+    {"TunnelScene",
+     [](const SceneArgs &a) { return makeScene<TunnelScene>(a.duration, a.scripts, a.width, a.height); }},
 };
 
 } // namespace
