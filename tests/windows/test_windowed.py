@@ -36,6 +36,11 @@ CASES = [
 def read_png(path):
     """(width, height, colour type) of a PNG, after checking its signature, every chunk's CRC and that the
     image data inflates to one filter byte plus the pixels of each row."""
+    return read_png_pixels(path)[:3]
+
+
+def read_png_pixels(path):
+    """As read_png, and the inflated image data (a filter byte, then the pixels, for each row)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -56,7 +61,7 @@ def read_png(path):
     pixels = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
     if depth != 8 or len(pixels) != height * (1 + width * channels):
         raise ValueError("image data does not match IHDR")
-    return width, height, colour
+    return width, height, colour, pixels
 
 
 class WindowedInit(unittest.TestCase):
@@ -131,6 +136,21 @@ class WindowedInit(unittest.TestCase):
                 saved = run.one("saveframe")
                 self.assertEqual((saved["frame"], saved["written"]), ("2", "yes"))
                 self.assertEqual(read_png(os.path.join(run.folder, "frame.png")), (width, height, 2))
+
+
+class FirstSceneOnScreen(unittest.TestCase):
+    """The first scene of the ring, drawn by the DLL in its own window, is what the saved frame shows."""
+
+    def test_loud_music_lights_up_the_window(self):
+        run = run_host("--answer", "Start FullScreen?=no", "--signal", "loud", "--frames", "30", "--save-frame", "frame.png")
+        try:
+            self.assertEqual(run.one("saveframe")["written"], "yes", run.transcript())
+            width, height, _, pixels = read_png_pixels(os.path.join(run.folder, "frame.png"))
+            rows = [pixels[y * (1 + 3 * width) + 1 : (y + 1) * (1 + 3 * width)] for y in range(height)]
+            lit = sum(1 for row in rows for i in range(0, len(row), 3) if sum(row[i : i + 3]) > 60)
+            self.assertGreater(lit, width * height // 10, "less than a tenth of the window is lit")
+        finally:
+            shutil.rmtree(run.folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
