@@ -1,52 +1,34 @@
-// tannix-render — runs the plug-in offscreen, frame by frame, and writes the frames as PNG files.
-// It drives the plug-in exactly as a Winamp host does (header, module 0, Init, Render per frame, Quit) with a
-// virtual clock that advances by exactly one frame per frame, so the same options give the same frames on
-// every run and on every machine, however slowly it renders. The audio is a synthetic signal for now.
-#include "contact_sheet.h"
+// tannix-render — the visualisation of a music file (or of the built-in demo track), rendered offscreen frame
+// by frame into a video, PNG frames or a contact sheet of every scene.
+// It drives the plug-in exactly as a Winamp host does (header, module 0, Init, Render per frame, Quit), with
+// the record filled by the spectrum analyser from the music at each frame's moment and a virtual clock one
+// frame further every frame, so the same input gives the same frames on every run and every machine.
+// This file puts the pieces together: the options (options.cpp), the music, the outputs (output_file.cpp),
+// the plug-in, the frame loop (frame_loop.cpp) and the encoder (video_writer.cpp).
+#include "audio_file.h"
+#include "demo_track.h"
+#include "frame_loop.h"
+#include "options.h"
+#include "output_file.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
-#include "plugin/display_egl.h"
-#include "plugin/frame.h"
 #include "plugin/vis.h"
-#include "png_writer.h"
+#include "progress.h"
 #include "scene/SceneRing.h"
-#include "synthetic_signal.h"
+#include "video_writer.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <optional>
-#include <span>
-#include <string>
+#include <limits>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-const char usage[] =
-    "usage: tannix-render --frames DIR [options]\n"
-    "Renders the visualisation offscreen and writes each frame as DIR/frame_NNNNN.png.\n"
-    "  --frames DIR         folder for the frames (created if missing)\n"
-    "  --seconds S          how long to render, in seconds (default 3)\n"
-    "  --fps N              frames per second (default 30)\n"
-    "  --size WxH           display size; widths 640, 800, 1024, 1280, 1600 (default 1024x768)\n"
-    "  --signal NAME        synthetic audio: silent, loud or beat (default beat)\n"
-    "  --data DIR           folder with plugin.ini and the Pelagor folder (default: beside "
-    "this program)\n"
-    "  --quiet              no progress on stderr (there is none when stderr is not a terminal)\n"
-    "  --help               this text\n";
-
-struct Options {
-    std::string framesDir;
-    std::string contactSheet;
-    double seconds = 3.0;
-    int fps = 30;
-    std::optional<std::pair<int, int>> size;
-    std::optional<SyntheticSignal> signal;
-    std::optional<std::string> dataDir;
-    bool quiet = false;
-};
+// Exit statuses.
+constexpr int done = 0, failed = 1, badInput = 2;
 
 // The modules' start-up question has one answer offscreen; any other box is reported and answered safely.
 int answerMessage(const platform::MessageRequest &request) {
@@ -56,181 +38,181 @@ int answerMessage(const platform::MessageRequest &request) {
     return (request.style & 0xF) == platform::messageYesNo ? platform::answerNo : platform::answerOk;
 }
 
-bool parseNumber(const char *text, double &value) {
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0';
+int complain(const std::string &message, int status) {
+    std::fprintf(stderr, "tannix-render: %s\n", message.c_str());
+    return status;
 }
 
-std::optional<Options> parseOptions(int argc, char **argv) {
-    Options options;
-    auto fail = [](const std::string &message) -> std::optional<Options> {
-        std::fprintf(stderr, "tannix-render: %s (try --help)\n", message.c_str());
-        return std::nullopt;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help") {
-            std::fputs(usage, stdout);
-            std::exit(0);
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (!hasValue &&
-                   (arg == "--frames" || arg == "--seconds" || arg == "--fps" || arg == "--size" ||
-                    arg == "--signal" || arg == "--data" || arg == "--contact-sheet")) {
-            return fail(arg + " needs a value");
-        } else if (arg == "--frames") {
-            options.framesDir = argv[++i];
-        } else if (arg == "--contact-sheet") {
-            options.contactSheet = argv[++i];
-        } else if (arg == "--seconds") {
-            double seconds = 0;
-            if (!parseNumber(argv[++i], seconds) || seconds <= 0 || seconds > 24 * 3600)
-                return fail("--seconds needs a positive number of seconds");
-            options.seconds = seconds;
-        } else if (arg == "--fps") {
-            double fps = 0;
-            if (!parseNumber(argv[++i], fps) || fps < 1 || fps > 240 || fps != int(fps))
-                return fail("--fps needs a whole number from 1 to 240");
-            options.fps = int(fps);
-        } else if (arg == "--size") {
-            int width = 0, height = 0;
-            char extra = 0;
-            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
-                height <= 0 || height > 4096)
-                return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
-            options.size = {width, height};
-        } else if (arg == "--signal") {
-            auto signal = parseSyntheticSignal(argv[++i]);
-            if (!signal)
-                return fail("--signal is one of silent, loud, beat");
-            options.signal = signal;
-        } else if (arg == "--data") {
-            options.dataDir = argv[++i];
-        } else {
-            return fail("unknown option " + arg);
-        }
-    }
-    if (options.framesDir.empty() == options.contactSheet.empty())
-        return fail("give one of --frames DIR and --contact-sheet FILE");
-    return options;
+// The folder an output goes in, made if missing.
+bool makeFolder(const std::filesystem::path &folder, std::string &error) {
+    std::error_code code;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, code);
+    if (code)
+        error = "cannot create " + folder.string() + ": " + code.message();
+    return !code;
 }
 
-std::string framePath(const std::string &dir, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
-    return (std::filesystem::path(dir) / name).string();
-}
-
-// Runs frames of the plug-in, one Render each, with the virtual clock one frame further every time.
-class FrameRunner {
-  public:
-    FrameRunner(winampVisModule *vis, const Options &options) : vis(vis), options(options) {}
-
-    // False once the plug-in asks to stop.
-    bool render(SyntheticSignal signal) {
-        fillSyntheticSignal(*vis, signal, double(frame) / options.fps);
-        const bool going = vis->Render(vis) == 0;
-        platform::advanceVirtualClock(1000000u / uint64_t(options.fps));
-        ++frame;
-        return going;
-    }
-
-  private:
-    winampVisModule *vis;
-    const Options &options;
-    long frame = 0;
+// What part of the music becomes frames.
+struct Span {
+    double start;
+    long frames; // in all, or per scene for the contact sheet
 };
 
-// Writes each frame to the frames folder; 0 when all were written.
-int writeFrames(FrameRunner &runner, const Options &options, bool showProgress) {
-    std::error_code error;
-    std::filesystem::create_directories(options.framesDir, error);
-    if (error) {
-        std::fprintf(stderr, "tannix-render: cannot create %s: %s\n", options.framesDir.c_str(),
-                     error.message().c_str());
-        return 2;
+std::optional<Span> chooseSpan(const Options &options, const AudioClip *music, std::string &error) {
+    const bool sheet = !options.contactSheet.empty();
+    const double length = music ? music->seconds() : std::numeric_limits<double>::infinity();
+    double start = options.start.value_or(0.0);
+    if (!options.start && sheet && music)
+        start = options.input.empty() ? demoTrackLoudMoment : length / 3;
+    if (start >= length) {
+        char text[128];
+        std::snprintf(text, sizeof text, "--start %g is past the end of the music (%.1f s)", start, length);
+        error = text;
+        return std::nullopt;
     }
-    const int frames = std::max(1, int(options.seconds * options.fps + 0.5));
-    for (int frame = 0; frame < frames; ++frame) {
-        if (!runner.render(options.signal.value_or(SyntheticSignal::beat)))
-            break;
-        int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = readFrame(width, height);
-        const std::string path = framePath(options.framesDir, frame + 1);
-        if (!writePng(path, width, height, pixels)) {
-            std::fprintf(stderr, "tannix-render: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        if (showProgress)
-            std::fprintf(stderr, "\rtannix-render: frame %d of %d", frame + 1, frames);
-    }
-    if (showProgress)
-        std::fprintf(stderr, "\n");
-    std::printf("%d frames in %s\n", frames, options.framesDir.c_str());
-    return 0;
+    double duration = options.duration.value_or(sheet || !music ? 3.0 : length - start);
+    if (!sheet)
+        duration = std::min(duration, length - start);
+    return Span{start, std::max(1L, std::lround(duration * options.fps))};
 }
 
-// Plays every scene of the ring for the given seconds and keeps its last frame, moving on with the Right
-// arrow as a user would.
-int writeContactSheet(FrameRunner &runner, const Options &options, bool showProgress) {
-    const std::span<const SceneEntry> ring = sceneRing();
-    const int framesPerScene = std::max(1, int(options.seconds * options.fps + 0.5));
-    ContactSheet sheet(6, 320, 240);
-    for (size_t scene = 0; scene < ring.size(); ++scene) {
-        for (int frame = 0; frame < framesPerScene; ++frame)
-            runner.render(options.signal.value_or(SyntheticSignal::loud));
-        int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = readFrame(width, height);
-        sheet.add(pixels, width, height, std::to_string(scene + 1) + " " + ring[scene].name);
-        if (showProgress)
-            std::fprintf(stderr, "\rtannix-render: scene %zu of %zu", scene + 1, ring.size());
-        display.keyState[vkRight] = 1;
-        runner.render(options.signal.value_or(SyntheticSignal::loud));
-        display.keyState[vkRight] = 0;
+// The music, from the file or the demo track; false after saying why the file cannot be read.
+bool loadMusic(const Options &options, AudioClip &music) {
+    if (options.input.empty()) {
+        if (!options.signal)
+            music = makeDemoTrack();
+        return true;
     }
-    if (showProgress)
-        std::fprintf(stderr, "\n");
-    int width = 0, height = 0;
-    const std::vector<uint8_t> pixels = sheet.pixels(width, height);
-    if (!writePng(options.contactSheet, width, height, pixels)) {
-        std::fprintf(stderr, "tannix-render: cannot write %s\n", options.contactSheet.c_str());
-        return 1;
+    const AudioFileResult read = readAudioFile(options.input, music);
+    if (read.error != AudioFileError::none)
+        complain(read.message, badInput);
+    return read.error == AudioFileError::none;
+}
+
+struct Outputs {
+    std::unique_ptr<OutputFile> video, audio, sheet;
+};
+
+// Reserves every output before any work, so that a place that cannot be written is a bad option; the music
+// for the video is written out as a WAV beside it. The exit status: done, or what went wrong.
+int prepareOutputs(const Options &options, const AudioClip *clip, const Span &span, Outputs &outputs) {
+    namespace fs = std::filesystem;
+    std::string error;
+    if (!options.framesDir.empty() && !makeFolder(options.framesDir, error))
+        return complain(error, badInput);
+    for (auto [path, file] :
+         {std::pair{&options.video, &outputs.video}, std::pair{&options.contactSheet, &outputs.sheet}}) {
+        if (path->empty())
+            continue;
+        if (!makeFolder(fs::path(*path).parent_path(), error))
+            return complain(error, badInput);
+        *file = std::make_unique<OutputFile>(*path);
+        if (!(*file)->ok())
+            return complain((*file)->error(), badInput);
     }
-    std::printf("%zu scenes in %s\n", ring.size(), options.contactSheet.c_str());
-    return 0;
+    if (outputs.video && clip) {
+        outputs.audio = std::make_unique<OutputFile>(options.video, ".wav");
+        if (!outputs.audio->ok())
+            return complain(outputs.audio->error(), failed);
+        const size_t first = size_t(std::llround(span.start * clip->sampleRate));
+        const size_t count = size_t(std::llround(double(span.frames) / options.fps * clip->sampleRate));
+        if (!writeWavFile(outputs.audio->temporaryPath(), *clip, first, count, error))
+            return complain(error, failed);
+    }
+    return done;
+}
+
+// Init as a Winamp host calls it, offscreen, at the size asked for; null after saying it failed.
+winampVisModule *startPlugin(const Options &options, const AudioClip *clip) {
+    platform::setMessageAnswerer(answerMessage);
+    // A running system's clock: the frame timer's first measurement then falls back, as it does on Windows.
+    platform::setVirtualClock(uint64_t(3600) * 1000000u);
+    if (options.dataDir)
+        platform::setLibraryDirectory(*options.dataDir);
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    if (options.size) {
+        platform::setProfileOverride(vis->description, "width", options.size->first);
+        platform::setProfileOverride(vis->description, "height", options.size->second);
+    }
+    vis->sRate = clip ? clip->sampleRate : 44100;
+    vis->nCh = clip ? clip->channels : 2;
+    if (vis->Init(vis) != 0) {
+        complain("the visualisation could not start", failed);
+        return nullptr;
+    }
+    return vis;
+}
+
+int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *clip, const Span &span,
+                 Outputs &outputs) {
+    const bool showProgress = !options.quiet && isatty(fileno(stderr));
+    const bool sheet = outputs.sheet != nullptr;
+    FrameRunner runner(vis, options.fps, clip,
+                       options.signal.value_or(sheet ? SyntheticSignal::loud : SyntheticSignal::beat));
+    if (sheet) {
+        Progress progress(showProgress, long(sceneRing().size()) * (span.frames + 1), options.fps);
+        return renderContactSheet(runner, span.start, span.frames, outputs.sheet->temporaryPath(), progress);
+    }
+    VideoWriter writer;
+    if (outputs.video && !writer.start(outputs.video->temporaryPath(), display.width, display.height,
+                                       options.fps, outputs.audio ? outputs.audio->temporaryPath() : ""))
+        return complain(writer.error(), failed);
+    Progress progress(showProgress, span.frames, options.fps);
+    runner.pressRight(options.scene - 1, span.start);
+    return renderSequence(runner, span.start, span.frames, outputs.video ? &writer : nullptr,
+                          options.framesDir, progress);
+}
+
+// Everything after the options: the exit status. Interrupted runs return here too, their outputs gone.
+int run(const Options &options) {
+    AudioClip music;
+    if (!loadMusic(options, music))
+        return badInput;
+    const AudioClip *clip = options.signal ? nullptr : &music;
+    std::string error;
+    const std::optional<Span> span = chooseSpan(options, clip, error);
+    if (!span)
+        return complain(error, badInput);
+    Outputs outputs;
+    if (const int status = prepareOutputs(options, clip, *span, outputs); status != done)
+        return status;
+    if (interruptSignal() != 0)
+        return failed;
+
+    winampVisModule *vis = startPlugin(options, clip);
+    if (!vis)
+        return failed;
+    const int status = renderFrames(options, *vis, clip, *span, outputs);
+    vis->Quit(vis);
+    if (status != done || interruptSignal() != 0)
+        return failed;
+
+    for (OutputFile *file : {outputs.video.get(), outputs.sheet.get()})
+        if (file && !file->commit())
+            return complain(file->error(), failed);
+    if (outputs.video)
+        std::printf("video in %s\n", options.video.c_str());
+    if (!options.framesDir.empty())
+        std::printf("%ld frames in %s\n", span->frames, options.framesDir.c_str());
+    if (outputs.sheet)
+        std::printf("%zu scenes in %s\n", sceneRing().size(), options.contactSheet.c_str());
+    return done;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    std::optional<Options> options = parseOptions(argc, argv);
-    if (!options)
-        return 2;
-    const bool showProgress = !options->quiet && isatty(fileno(stderr));
-
-    platform::setMessageAnswerer(answerMessage);
-    // A running system's clock: the frame timer's first measurement then falls back, as it does on Windows.
-    platform::setVirtualClock(uint64_t(3600) * 1000000u);
-    if (options->dataDir)
-        platform::setLibraryDirectory(*options->dataDir);
-
-    winampVisModule *vis = winampVisGetHeader()->getModule(0);
-    if (options->size) {
-        platform::setProfileOverride(vis->description, "width", options->size->first);
-        platform::setProfileOverride(vis->description, "height", options->size->second);
+    const auto parsed = parseOptions(argc, argv);
+    if (std::holds_alternative<HelpRequested>(parsed)) {
+        std::fputs(renderUsage, stdout);
+        return done;
     }
-    vis->sRate = 44100;
-    vis->nCh = 2;
-    if (vis->Init(vis) != 0) {
-        std::fprintf(stderr, "tannix-render: the visualisation could not start\n");
-        return 1;
-    }
-    FrameRunner runner(vis, *options);
-    const int status = options->contactSheet.empty() ? writeFrames(runner, *options, showProgress)
-                                                     : writeContactSheet(runner, *options, showProgress);
-    vis->Quit(vis);
+    if (const auto *error = std::get_if<OptionError>(&parsed))
+        return complain(error->message + " (try --help)", badInput);
+    installInterruptHandlers();
+    const int status = run(std::get<Options>(parsed));
+    if (interruptSignal() != 0)
+        dieOfInterrupt();
     return status;
 }

@@ -12,11 +12,11 @@
 struct ScenePulse {
     enum class Variant { A, B, C };
 
-    int direction = -1;   // sign of the oscillator's motion
-    float spin = 0.0f;    // degrees, never wrapped
-    float swing = 0.0f;   // oscillator value
+    int direction = -1;    // sign of the oscillator's motion
+    float spin = 0.0f;     // degrees, never wrapped
+    float swing = 0.0f;    // oscillator value
     float loudness = 0.0f; // level × gain of the latest step
-    uint32_t seconds = 0; // whole seconds since restartPulse, as of the latest step
+    uint32_t seconds = 0;  // whole seconds since restartPulse, as of the latest step
     uint32_t startTick = 0;
     float fade = 0.0f; // +0.1 a frame for sixteen seconds, −0.1 a frame after; not clamped
     // The scene clock, for the scenes that keep one. The last reading is kept in double precision: the clock

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sndfile.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +41,57 @@ class RenderCli : public ::testing::Test {
     std::string file(const fs::path &path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // What tannix-render said, when it should have said one line.
+    std::string oneLine() {
+        const std::string log = file(folder / "log");
+        return std::count(log.begin(), log.end(), '\n') == 1 && log.rfind("tannix-render: ", 0) == 0 ? log
+                                                                                                     : "";
+    }
+
+    // A music file of two seconds: a kick every half second over a low tone, 44.1 kHz stereo WAV.
+    fs::path writeClip(const std::string &name, double seconds = 2.0) {
+        const int rate = 44100;
+        std::vector<float> samples(size_t(seconds * rate) * 2);
+        for (size_t i = 0; i < samples.size() / 2; ++i) {
+            const double t = double(i) / rate, since = std::fmod(t, 0.5);
+            const double kick = 0.8 * std::exp(-since / 0.15) *
+                                std::sin(2 * M_PI * (50.0 * since + 4.0 * (1 - std::exp(-since / 0.035))));
+            samples[2 * i] = samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
+        }
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        const fs::path path = folder / name;
+        SNDFILE *out = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(out, nullptr) << sf_strerror(nullptr);
+        sf_writef_float(out, samples.data(), sf_count_t(samples.size() / 2));
+        sf_close(out);
+        return path;
+    }
+
+    // The output of a command the test runs itself (ffprobe), with its surrounding whitespace trimmed.
+    static std::string output(const std::string &command) {
+        std::string text;
+        if (FILE *pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                text += buffer;
+            ::pclose(pipe);
+        }
+        while (!text.empty() && std::isspace((unsigned char)text.back()))
+            text.pop_back();
+        return text;
+    }
+
+    static std::vector<fs::path> entries(const fs::path &dir) {
+        std::vector<fs::path> found;
+        for (const auto &entry : fs::directory_iterator(dir))
+            found.push_back(entry.path().filename());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     fs::path folder;
@@ -64,15 +124,127 @@ TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
     EXPECT_NE(file(folder / "log").find("scenes in"), std::string::npos);
 }
 
-TEST_F(RenderCli, BadArgumentsExitWithTwo) {
+TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
+    const std::string clip = writeClip("clip.wav").string();
     const std::string frames = " --frames " + (folder / "x").string();
+    const std::string video = " -o " + (folder / "x.mp4").string();
     for (const std::string &arguments :
          {std::string("--seconds 2"), "--bogus" + frames, "--fps 0" + frames, "--fps many" + frames,
-          "--size 800" + frames, "--signal loudest" + frames, "--seconds" + frames, frames + " --seconds"}) {
+          "--size 800" + frames, "--size 1000x700" + frames, "--signal loudest" + frames,
+          "--seconds" + frames, frames + " --seconds", "--start -1" + video, "--duration 0" + video,
+          "--scene 0" + video, "--scene 1000" + video, clip + " " + clip + video,
+          "--signal loud " + clip + video, "--contact-sheet s.png" + video,
+          std::string("--contact-sheet s.png --scene 2"), clip + " --start 2.5" + video}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
-        EXPECT_NE(file(folder / "log").find("tannix-render:"), std::string::npos) << arguments;
+        EXPECT_NE(oneLine(), "") << arguments << ": " << file(folder / "log");
     }
     EXPECT_EQ(run("--frames /proc/no-such-place/frames --seconds 0.1"), 2);
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"clip.wav", "log"}));
+}
+
+TEST_F(RenderCli, VideoOfAFileHasEveryFrameAndTheSoundAndTheSameFramesEveryRun) {
+    const std::string clip = writeClip("clip.wav").string();
+    for (const char *run_ : {"a", "b"}) {
+        const fs::path out = folder / run_;
+        ASSERT_EQ(run(clip + " -o " + (out / "clip.mp4").string() + " --frames " + (out / "frames").string() +
+                      " --size 640x480 --fps 15"),
+                  0)
+            << file(folder / "log");
+        EXPECT_EQ(file(folder / "log").find('\r'), std::string::npos) << "no progress bar without a terminal";
+        EXPECT_EQ(entries(out), (std::vector<fs::path>{"clip.mp4", "frames"})) << "no temporary file left";
+    }
+    const std::string probe = "ffprobe -v error -of default=noprint_wrappers=1 ";
+    const std::string mp4 = (folder / "a" / "clip.mp4").string();
+    EXPECT_EQ(output(probe +
+                     "-count_frames -select_streams v:0 -show_entries "
+                     "stream=codec_name,pix_fmt,width,height,nb_read_frames " +
+                     mp4),
+              "codec_name=h264\nwidth=640\nheight=480\npix_fmt=yuv420p\nnb_read_frames=30");
+    EXPECT_EQ(output(probe + "-select_streams a -show_entries stream=codec_type " + mp4), "codec_type=audio");
+
+    const std::vector<fs::path> frames = entries(folder / "a" / "frames");
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_EQ(frames.front(), "frame_00001.png");
+    for (const fs::path &frame : frames)
+        EXPECT_EQ(file(folder / "a" / "frames" / frame), file(folder / "b" / "frames" / frame)) << frame;
+}
+
+TEST_F(RenderCli, MusicThatCannotBeReadExitsWithTwoAndOneLine) {
+    std::ofstream(folder / "notes.wav") << "these are notes, not music\n";
+    std::ofstream(folder / "song.mid") << std::string("MThd\0\0\0\x06\0\x01\0\x02\x01\xe0", 14);
+    fs::create_directories(folder / "album");
+    for (const char *name : {"missing.wav", "notes.wav", "song.mid", "album"}) {
+        const std::string music = (folder / name).string();
+        EXPECT_EQ(run(music + " -o " + (folder / "out" / "x.mp4").string()), 2) << name;
+        EXPECT_NE(oneLine().find(music + ": "), std::string::npos) << name << ": " << file(folder / "log");
+        EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out")) << name;
+    }
+}
+
+TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
+    const std::string clip = writeClip("clip.wav").string();
+    fs::create_directories(folder / "no-programs");
+    const std::string command = "env PATH=" + (folder / "no-programs").string() + " " + TANNIX_RENDER + " " +
+                                clip + " -o " + (folder / "out" / "x.mp4").string() + " --size 640x480 >" +
+                                (folder / "log").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(file(folder / "log").find("ffmpeg"), std::string::npos) << file(folder / "log");
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
+}
+
+// Stopped part way by either signal, the renderer dies of it and takes its half-written video with it.
+TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const fs::path out = folder / ("out-" + std::to_string(signal));
+        fs::create_directories(out);
+        const std::string video = (out / "demo.mp4").string(), log = (folder / "log").string();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, STDOUT_FILENO);
+            ::dup2(fd, STDERR_FILENO);
+            ::execl(TANNIX_RENDER, TANNIX_RENDER, "-o", video.c_str(), "--size", "640x480", nullptr);
+            ::_exit(127);
+        }
+        // Wait until the encoder has written part of the video (the music's WAV comes before it).
+        bool writing = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!writing && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (const fs::path &name : entries(out)) {
+                std::error_code error;
+                writing |= name.extension() != ".wav" && fs::file_size(out / name, error) > 0;
+            }
+        }
+        EXPECT_TRUE(writing) << file(folder / "log");
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << status << ": " << file(folder / "log");
+        EXPECT_EQ(entries(out), std::vector<fs::path>{}) << strsignal(signal);
+    }
+}
+
+// --scene N presses Right N-1 times before the first frame: a later ring position starts on another scene.
+TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
+    EXPECT_EQ(run("--scene 1000 --frames " + (folder / "x").string()), 2);
+    const std::string message = file(folder / "log");
+    const size_t to = message.find("from 1 to ");
+    ASSERT_NE(to, std::string::npos) << message;
+    const int ring = std::atoi(message.c_str() + to + 10);
+    for (int scene = 1; scene <= std::min(ring, 2); ++scene)
+        ASSERT_EQ(run("--scene " + std::to_string(scene) +
+                      " --duration 0.1 --fps 10 --size 640x480 --frames " +
+                      (folder / std::to_string(scene)).string()),
+                  0)
+            << file(folder / "log");
+    if (ring < 2)
+        GTEST_SKIP() << "one scene in the ring";
+    EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "2" / "frame_00001.png"));
 }
 
 } // namespace

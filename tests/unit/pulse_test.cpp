@@ -113,8 +113,8 @@ TEST(LoudnessBand, TenthsOfTheRangeSeenSoFar) {
         int expected;
         float quietest, loudest; // the range afterwards
     } cases[] = {
-        {{}, 12.0f, 1, 12.0f, 12.0f},                // the first call: both bounds, step 0
-        {{1.0f, 100.0f}, 95.0f, 0, 1.0f, 100.0f},    // top tenth
+        {{}, 12.0f, 1, 12.0f, 12.0f},             // the first call: both bounds, step 0
+        {{1.0f, 100.0f}, 95.0f, 0, 1.0f, 100.0f}, // top tenth
         {{1.0f, 100.0f}, 85.0f, 9, 1.0f, 100.0f},
         {{1.0f, 100.0f}, 5.0f, 1, 1.0f, 100.0f},
         {{1.0f, 100.0f}, 1.0f, 1, 1.0f, 100.0f},     // the quietest itself
@@ -122,8 +122,8 @@ TEST(LoudnessBand, TenthsOfTheRangeSeenSoFar) {
         {{0.0f, 100.0f}, 100.0f, 1, 100.0f, 100.0f}, // 0 then 100: both bounds still 0, so they reset
         {{30.0f}, 30.0f, 1, 30.0f, 30.0f},           // a collapsed range
         {{30.0f}, 31.0f, 0, 30.0f, 31.0f},
-        {{0.0f, 5.0f, 0.0f}, 0.0f, 1, 0.0f, 5.0f},   // silence after louder passages
-        {{10.0f}, -1.0f, 0, -1.0f, 10.0f},            // negative loudness
+        {{0.0f, 5.0f, 0.0f}, 0.0f, 1, 0.0f, 5.0f}, // silence after louder passages
+        {{10.0f}, -1.0f, 0, -1.0f, 10.0f},         // negative loudness
     };
     for (const Case &c : cases) {
         LoudnessRange range;

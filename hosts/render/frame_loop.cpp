@@ -1,0 +1,119 @@
+// frame_loop.cpp — the virtual clock is set from the frame count (not advanced by a rounded step), so that
+// it never drifts from the music's time; frames are read back from the offscreen display after each Render.
+#include "frame_loop.h"
+
+#include "contact_sheet.h"
+#include "output_file.h"
+#include "platform/platform.h"
+#include "plugin/display.h"
+#include "plugin/display_egl.h"
+#include "plugin/frame.h"
+#include "plugin/vis.h"
+#include "png_writer.h"
+#include "progress.h"
+#include "scene/SceneRing.h"
+#include "video_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+namespace {
+
+uint64_t microsecondsAt(uint64_t frame, int fps) {
+    return (frame * 1000000u + uint64_t(fps) / 2) / uint64_t(fps);
+}
+
+std::string framePath(const std::string &dir, long frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
+    return (std::filesystem::path(dir) / name).string();
+}
+
+bool writePngWhole(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
+    OutputFile file(path);
+    if (!file.ok() || !writePng(file.temporaryPath(), width, height, rgb) || !file.commit()) {
+        std::fprintf(stderr, "tannix-render: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FrameRunner::FrameRunner(winampVisModule &vis, int fps, const AudioClip *clip, SyntheticSignal signal)
+    : vis(vis), framesPerSecond(fps), signal(signal) {
+    if (clip)
+        spectrum.emplace(*clip);
+}
+
+void FrameRunner::render(double seconds, bool rightDown) {
+    if (spectrum)
+        spectrum->fill(vis, seconds);
+    else
+        fillSyntheticSignal(vis, signal, seconds);
+    display.keyState[vkRight] = rightDown ? 1 : 0;
+    vis.Render(&vis);
+    display.keyState[vkRight] = 0;
+    platform::advanceVirtualClock(microsecondsAt(frames + 1, framesPerSecond) -
+                                  microsecondsAt(frames, framesPerSecond));
+    ++frames;
+}
+
+void FrameRunner::pressRight(int times, double seconds) {
+    const int preroll = 2 * times - 1;
+    for (int i = 0; i < preroll; ++i)
+        render(seconds - double(preroll - i) / framesPerSecond, i % 2 == 0);
+}
+
+int renderSequence(FrameRunner &runner, double start, long frameCount, VideoWriter *video,
+                   const std::string &framesDir, Progress &progress) {
+    for (long frame = 0; frame < frameCount; ++frame) {
+        if (interruptSignal() != 0)
+            return 1;
+        runner.render(start + double(frame) / runner.fps());
+        int width = 0, height = 0;
+        const std::vector<uint8_t> pixels = readFrame(width, height);
+        if (video && !video->write(pixels)) {
+            std::fprintf(stderr, "tannix-render: the video stopped: %s\n", video->error().c_str());
+            return 1;
+        }
+        if (!framesDir.empty() && !writePngWhole(framePath(framesDir, frame + 1), width, height, pixels))
+            return 1;
+        progress.frameDone();
+    }
+    progress.finish();
+    if (video && !video->finish()) {
+        std::fprintf(stderr, "tannix-render: the video could not be finished: %s\n", video->error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int renderContactSheet(FrameRunner &runner, double start, long framesPerScene, const std::string &sheetPath,
+                       Progress &progress) {
+    const std::span<const SceneEntry> ring = sceneRing();
+    ContactSheet sheet(6, 320, 240);
+    for (size_t scene = 0; scene < ring.size(); ++scene) {
+        for (long frame = 0; frame < framesPerScene; ++frame) {
+            if (interruptSignal() != 0)
+                return 1;
+            runner.render(start + double(frame) / runner.fps());
+            progress.frameDone();
+        }
+        int width = 0, height = 0;
+        const std::vector<uint8_t> pixels = readFrame(width, height);
+        sheet.add(pixels, width, height, std::to_string(scene + 1) + " " + ring[scene].name);
+        runner.render(start + double(framesPerScene) / runner.fps(), true); // on to the next scene
+        progress.frameDone();
+    }
+    progress.finish();
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = sheet.pixels(width, height);
+    if (!writePng(sheetPath, width, height, pixels)) {
+        std::fprintf(stderr, "tannix-render: cannot write %s\n", sheetPath.c_str());
+        return 1;
+    }
+    return 0;
+}

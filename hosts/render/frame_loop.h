@@ -1,0 +1,49 @@
+// frame_loop.h — the plug-in run frame by frame, as a Winamp host runs it, under a virtual clock that moves
+// by exactly one frame per frame: before each Render the module record gets the spectrum and waveform of the
+// music at that frame's moment. However slowly a frame renders, the scenes see the same times and the same
+// audio, so the same options give the same frames on every run.
+#pragma once
+
+#include "audio_clip.h"
+#include "clip_spectrum.h"
+#include "synthetic_signal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct winampVisModule;
+class Progress;
+class VideoWriter;
+
+class FrameRunner {
+  public:
+    // clip null: the synthetic signal instead of music.
+    FrameRunner(winampVisModule &vis, int fps, const AudioClip *clip, SyntheticSignal signal);
+
+    // One Render for the moment `seconds` into the music, with the Right arrow down or not.
+    void render(double seconds, bool rightDown = false);
+
+    // Presses Right `times` times in the frames just before `seconds` (down for a frame, up for a frame), as
+    // a user would, so that the frame at `seconds` is the first of that scene.
+    void pressRight(int times, double seconds);
+
+    int fps() const { return framesPerSecond; }
+
+  private:
+    winampVisModule &vis;
+    int framesPerSecond;
+    std::optional<ClipSpectrum> spectrum;
+    SyntheticSignal signal;
+    uint64_t frames = 0;
+};
+
+// The frames from `start`, one every 1/fps seconds, into the video and/or the frames folder (each may be
+// absent). Returns the exit status: 0, or 1 after saying on stderr what failed.
+int renderSequence(FrameRunner &runner, double start, long frameCount, VideoWriter *video,
+                   const std::string &framesDir, Progress &progress);
+
+// Every scene of the ring for `framesPerScene` frames of the music from `start`, its last frame into a
+// sheet written to sheetPath. Returns the exit status as renderSequence does.
+int renderContactSheet(FrameRunner &runner, double start, long framesPerScene, const std::string &sheetPath,
+                       Progress &progress);

@@ -1,0 +1,35 @@
+// options.h — tannix-render's command line: what to render, from which audio, into which outputs.
+// Parsing checks everything it can without reading the music (the start against the music's length is
+// checked once the music is loaded), so a bad option costs nothing and exits with 2 before any work.
+#pragma once
+
+#include "synthetic_signal.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+struct Options {
+    std::string input;              // a music file; empty: the demo track, or the synthetic signal
+    std::string video;              // -o: an MP4 file
+    std::string framesDir;          // --frames: PNG frames
+    std::string contactSheet;       // --contact-sheet: one PNG of every scene
+    std::optional<double> start;    // seconds into the music
+    std::optional<double> duration; // seconds to render (per scene for the contact sheet)
+    int fps = 30;
+    std::optional<std::pair<int, int>> size;
+    int scene = 1; // ring position of the first frame
+    std::optional<SyntheticSignal> signal;
+    std::optional<std::string> dataDir;
+    bool quiet = false;
+};
+
+struct HelpRequested {};
+struct OptionError {
+    std::string message; // one line, without the program name
+};
+
+std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **argv);
+
+extern const char renderUsage[];

@@ -1,0 +1,51 @@
+// progress.cpp — the time left is the time per frame so far times the frames to go.
+#include "progress.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string clockText(double seconds) {
+    const long whole = long(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+} // namespace
+
+Progress::Progress(bool shown, long totalFrames, int fps)
+    : shown(shown), total(totalFrames > 0 ? totalFrames : 1), fps(fps),
+      started(std::chrono::steady_clock::now()), lastDrawn(started) {}
+
+void Progress::frameDone() {
+    ++done;
+    if (!shown)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDrawn >= std::chrono::milliseconds(100) || done == total) {
+        lastDrawn = now;
+        draw();
+    }
+}
+
+void Progress::finish() {
+    if (!shown)
+        return;
+    draw();
+    std::fputc('\n', stderr);
+}
+
+void Progress::draw() {
+    constexpr int width = 30;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double fraction = double(done) / double(total);
+    const int filled = int(fraction * width);
+    const std::string bar = std::string(size_t(filled), '#') + std::string(size_t(width - filled), '-');
+    const double left = done > 0 ? elapsed / double(done) * double(total - done) : 0.0;
+    const double realTime = elapsed > 0 ? double(done) / fps / elapsed : 0.0;
+    std::fprintf(stderr, "\rtannix-render [%s] %3d%%  %s elapsed  %s left  %.2fx real time ", bar.c_str(),
+                 int(fraction * 100), clockText(elapsed).c_str(), clockText(left).c_str(), realTime);
+    std::fflush(stderr);
+}
