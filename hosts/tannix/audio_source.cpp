@@ -1,15 +1,19 @@
-// audio_source.cpp — the synthetic source: the shared host signal, played from the start of rendering.
+// audio_source.cpp — the synthetic source: the shared host signal, played from the first frame, unheard.
 #include "audio_source.h"
+
+#include "stopwatch.h"
 
 namespace {
 
 class SyntheticSource final : public AudioSource {
   public:
     explicit SyntheticSource(SyntheticSignal signal) : signal(signal) {}
-    void fill(winampVisModule &vis, double seconds) override { fillSyntheticSignal(vis, signal, seconds); }
+    void start() override { clock.restart(); }
+    void fill(winampVisModule &vis) override { fillSyntheticSignal(vis, signal, clock.seconds()); }
 
   private:
     SyntheticSignal signal;
+    Stopwatch clock;
 };
 
 } // namespace

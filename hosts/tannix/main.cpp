@@ -1,16 +1,23 @@
 // main.cpp — tannix, the desktop player. It runs the plug-in exactly as a Winamp host does: the one export,
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
 // own window; the player only pumps the events, as a host pumps the window's messages between Render calls.
+#include "audio_file.h"
 #include "audio_source.h"
+#include "capture_devices.h"
+#include "capture_source.h"
+#include "demo_track.h"
 #include "dialogs.h"
+#include "file_playback.h"
 #include "options.h"
 
 #include "platform/platform.h"
 #include "plugin/display_sdl.h"
 #include "plugin/vis.h"
 
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +25,10 @@
 
 namespace {
 
-enum class Ending { visualisation, windowClosed, frameLimit };
+// Exit statuses.
+constexpr int done = 0, failed = 1, badInput = 2;
+
+enum class Ending { visualisation, windowClosed, musicEnded, frameLimit };
 
 const char *describeEnding(Ending ending) {
     switch (ending) {
@@ -26,6 +36,8 @@ const char *describeEnding(Ending ending) {
         return "the visualisation ended";
     case Ending::windowClosed:
         return "the window was closed or the session asked it to end";
+    case Ending::musicEnded:
+        return "the music ended";
     case Ending::frameLimit:
         return "the frame limit was reached";
     }
@@ -51,35 +63,106 @@ void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
             pushKey(SDL_KEYDOWN, injected.key);
 }
 
-class Stopwatch {
-  public:
-    Stopwatch() {
-        platform::counterFrequency(perSecond);
-        start = platform::counterValue();
-    }
-    double seconds() const { return double(platform::counterValue() - start) / double(perSecond); }
-
-  private:
-    int64_t perSecond = 1;
-    int64_t start = 0;
-};
-
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {
-    const Stopwatch clock;
     frames = 0;
+    audio.start();
     for (;;) {
         if (options.frames && frames >= *options.frames)
             return Ending::frameLimit;
         injectKeys(options.keys, frames + 1);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            audio.handleEvent(event);
             if (handleDisplayEvent(event) == DisplayRequest::quit)
                 return Ending::windowClosed;
-        audio.fill(vis, clock.seconds());
+        }
+        if (audio.finished())
+            return Ending::musicEnded;
+        audio.fill(vis);
+        setWindowTitleNote(audio.titleNote());
         ++frames;
         if (vis.Render(&vis) != 0)
             return Ending::visualisation;
     }
+}
+
+int complain(const std::string &message, int status) {
+    std::fprintf(stderr, "tannix: %s\n", message.c_str());
+    return status;
+}
+
+int listDevices() {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0)
+        return complain(std::string("no sound: ") + SDL_GetError(), failed);
+    const std::vector<std::string> names = captureDeviceNames();
+    const std::optional<std::string> picked = monitorToListenTo(names, defaultDeviceName(false));
+    std::printf("Capture devices (SDL audio driver %s):\n", SDL_GetCurrentAudioDriver());
+    for (const std::string &name : names)
+        std::printf("  %s%s\n", name.c_str(), name == picked ? "    (what --listen picks)" : "");
+    if (names.empty())
+        std::printf("  none\n");
+    SDL_Quit();
+    return done;
+}
+
+std::string minutesAndSeconds(double seconds) {
+    const long whole = std::lround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+// A file or the demo track, played through the sound device. Nothing, with the exit status in `status`, when
+// the file cannot be played; it is read before SDL's audio starts so that a bad file costs one line only.
+std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &status) {
+    AudioClip clip;
+    if (!options.musicFile) {
+        clip = makeDemoTrack();
+    } else if (const AudioFileResult read = readAudioFile(*options.musicFile, clip);
+               read.error != AudioFileError::none) {
+        status = complain(read.message, badInput);
+        return nullptr;
+    }
+    const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!sound)
+        std::fprintf(stderr, "tannix: no sound (%s)\n", SDL_GetError());
+    const std::string title = options.musicFile ? "'" + *options.musicFile + "'" : "the demo track";
+    std::printf("tannix: playing %s, %s\n", title.c_str(), minutesAndSeconds(clip.seconds()).c_str());
+    return std::make_unique<FilePlayback>(std::move(clip), sound);
+}
+
+// What the computer plays, or the device the options name.
+std::unique_ptr<AudioSource> openCapture(const PlayerOptions &options, int &status) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        status = complain(std::string("cannot listen: no sound: ") + SDL_GetError(), failed);
+        return nullptr;
+    }
+    const std::vector<std::string> names = captureDeviceNames();
+    std::optional<std::string> device = monitorToListenTo(names, defaultDeviceName(false));
+    if (options.device) {
+        const DeviceMatch match = findCaptureDevice(names, *options.device);
+        if (!match.name) {
+            status = complain(match.error, badInput);
+            return nullptr;
+        }
+        device = match.name;
+    }
+    auto capture = std::make_unique<CaptureSource>();
+    std::string error;
+    if (!capture->open(device, error)) {
+        const std::string which = device ? "'" + *device + "'" : "the default capture device";
+        status = complain("cannot listen to " + which + ": " + error, failed);
+        return nullptr;
+    }
+    std::printf("tannix: listening to %s\n", capture->deviceLabel().c_str());
+    return capture;
+}
+
+// The music the options ask for. SDL's event queue is running; its audio is started where the music needs it.
+std::unique_ptr<AudioSource> openMusic(const PlayerOptions &options, int &status) {
+    if (options.signal)
+        return makeSyntheticSource(*options.signal);
+    return options.listen ? openCapture(options, status) : openPlayback(options, status);
 }
 
 } // namespace
@@ -87,28 +170,34 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
 int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = parseOptions(args);
-    if (parsed.error != OptionError::none) {
-        std::fprintf(stderr, "tannix: %s (see tannix --help)\n", describeOptionError(parsed).c_str());
-        return 2;
-    }
+    if (parsed.error != OptionError::none)
+        return complain(describeOptionError(parsed) + " (see tannix --help)", badInput);
     const PlayerOptions &options = parsed.options;
     if (options.help) {
         std::fputs(playerUsage, stdout);
-        return 0;
+        return done;
     }
+    if (options.listDevices)
+        return listDevices();
 
-    // Only the event queue: the plug-in starts the video subsystem itself and reports when it cannot.
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tannix: SDL could not start: %s\n", SDL_GetError());
-        return 1;
+    // Only the event queue and, for music, the sound: the plug-in starts the video subsystem itself and
+    // reports when it cannot.
+    if (SDL_Init(SDL_INIT_EVENTS) != 0)
+        return complain(std::string("SDL could not start: ") + SDL_GetError(), failed);
+    int status = done;
+    std::unique_ptr<AudioSource> audio = openMusic(options, status);
+    if (!audio) {
+        SDL_Quit();
+        return status;
     }
+    std::fflush(stdout);
 
     winampVisHeader *header = winampVisGetHeader();
     winampVisModule *vis = header ? header->getModule(0) : nullptr;
     if (!vis) {
-        std::fprintf(stderr, "tannix: the plug-in offers no visualisation\n");
+        audio.reset();
         SDL_Quit();
-        return 1;
+        return complain("the plug-in offers no visualisation", failed);
     }
 
     if (options.dataDirectory)
@@ -118,22 +207,22 @@ int main(int argc, char **argv) {
         platform::setProfileOverride(vis->description, "height", *options.height);
     }
     answerMessageBoxes(options.fullscreen, options.frames.has_value());
-    const std::unique_ptr<AudioSource> audio = makeSyntheticSource(options.signal);
 
     vis->hwndParent = nullptr;
     vis->hDllInstance = nullptr;
     vis->sRate = 44100;
     vis->nCh = 2;
     if (vis->Init(vis) != 0) {
-        std::fprintf(stderr, "tannix: the visualisation could not start\n");
+        audio.reset();
         SDL_Quit();
-        return 1;
+        return complain("the visualisation could not start", failed);
     }
     long frames = 0;
     const Ending ending = play(*vis, *audio, options, frames);
     vis->Quit(vis);
-    if (options.frames)
+    audio.reset();
+    if (options.frames || ending == Ending::musicEnded)
         std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
     SDL_Quit();
-    return 0;
+    return done;
 }

@@ -9,19 +9,26 @@
 #include <string_view>
 
 const char playerUsage[] =
-    "Usage: tannix [options]\n"
-    "Runs the Tannix visualisation in a window, on a synthetic signal.\n"
+    "Usage: tannix [options] [FILE]\n"
+    "Runs the Tannix visualisation in a window, following the music: FILE (WAV, FLAC, Ogg Vorbis, MP3, ...)\n"
+    "played through the sound device, or what the computer plays (--listen), or, with neither, the built-in\n"
+    "demo track. The player ends when the music does.\n"
     "\n"
+    "  --listen            visualise what the computer plays: the monitor of the default output where the\n"
+    "                      sound server offers one, else the default capture device\n"
+    "  --device NAME       listen to this capture device (its whole name, or a part only it has)\n"
+    "  --list-devices      list the capture devices and end\n"
     "  --fullscreen        answer the start-up question with Yes\n"
     "  --windowed          answer the start-up question with No (without either, a dialog asks)\n"
     "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: beside tannix)\n"
     "  --size WxH          the display size instead of plugin.ini's; W is 640, 800, 1024, 1280 or 1600\n"
-    "  --signal NAME       silent, loud or beat (default beat)\n"
+    "  --signal NAME       a synthetic signal instead of music, unheard: silent, loud or beat\n"
     "  --frames N          stop after N frames; such a run is unattended: message boxes other than the\n"
     "                      start-up question are written to stderr and take their safe answer (No, OK)\n"
     "  --key FRAME:KEY     press KEY (an SDL key name: Escape, Right, H, F10, ...) in frame FRAME, from 1;\n"
     "                      may be repeated\n"
     "  --help              show this text\n"
+    "  --                  what follows is FILE, even if it begins with '-'\n"
     "\n"
     "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
     "band,\n"
@@ -88,6 +95,11 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
     }
     if (name == "--key")
         return parseKey(value, options);
+    if (name == "--device") {
+        options.device = value;
+        options.listen = true;
+        return OptionError::none;
+    }
     if (name == "--signal") {
         const auto signal = parseSyntheticSignal(value);
         if (!signal)
@@ -100,7 +112,12 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
 
 bool takesValue(std::string_view name) {
     return name == "--data" || name == "--size" || name == "--frames" || name == "--key" ||
-           name == "--signal";
+           name == "--signal" || name == "--device";
+}
+
+// At most one kind of music.
+bool musicConflicts(const PlayerOptions &options) {
+    return int(options.musicFile.has_value()) + int(options.listen) + int(options.signal.has_value()) > 1;
 }
 
 } // namespace
@@ -114,11 +131,26 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
         return parsed;
     };
 
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            if (options.musicFile)
+                return failWith(OptionError::conflictingMusic, arg);
+            options.musicFile = arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return parsed;
+        }
+        if (arg == "--listen" || arg == "--list-devices") {
+            (arg == "--listen" ? options.listen : options.listDevices) = true;
+            continue;
         }
         if (arg == "--fullscreen" || arg == "--windowed") {
             const bool fullscreen = arg == "--fullscreen";
@@ -143,6 +175,8 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
         if (const OptionError error = parseValue(name, value, options); error != OptionError::none)
             return failWith(error, value);
     }
+    if (musicConflicts(options))
+        return failWith(OptionError::conflictingMusic, "");
     return parsed;
 }
 
@@ -169,6 +203,8 @@ std::string describeOptionError(const ParsedOptions &parsed) {
         return "--signal wants silent, loud or beat, not " + quoted;
     case OptionError::conflictingStart:
         return "--fullscreen and --windowed cannot both be given";
+    case OptionError::conflictingMusic:
+        return "give one kind of music: a FILE, --listen (or --device) or --signal";
     case OptionError::noSuchFolder:
         return "--data: no such folder " + quoted;
     }

@@ -25,7 +25,13 @@ struct PlayerOptions {
     std::optional<int> height;
     std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
     std::vector<KeyInjection> keys;
-    SyntheticSignal signal = SyntheticSignal::beat;
+    // The music: a file, what the computer plays (--listen, --device), a synthetic signal, or, with none of
+    // these, the built-in demo track.
+    std::optional<std::string> musicFile;
+    bool listen = false;
+    std::optional<std::string> device; // implies listen
+    std::optional<SyntheticSignal> signal;
+    bool listDevices = false;
     bool help = false;
 };
 
@@ -39,6 +45,7 @@ enum class OptionError {
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
     unknownSignal,
     conflictingStart, // both --fullscreen and --windowed
+    conflictingMusic, // more than one of FILE, --listen/--device and --signal, or two files
     noSuchFolder,
 };
 

@@ -311,7 +311,30 @@ void presentFrame() {
         SDL_GL_SwapWindow(window);
 }
 
-void setWindowTitle(const char *title) {
+namespace {
+std::string pluginTitle;
+std::string titleNote;
+
+void showTitle() {
     if (window)
-        SDL_SetWindowTitle(window, title);
+        SDL_SetWindowTitle(window, composeWindowTitle(pluginTitle, titleNote).c_str());
+}
+} // namespace
+
+void setWindowTitle(const char *title) {
+    pluginTitle = title;
+    showTitle();
+}
+
+void setWindowTitleNote(const std::string &note) {
+    if (note == titleNote)
+        return;
+    titleNote = note;
+    showTitle();
+}
+
+std::string composeWindowTitle(const std::string &title, const std::string &note) {
+    if (note.empty())
+        return title;
+    return title.empty() ? note : title + " \u2014 " + note;
 }

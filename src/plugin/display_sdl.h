@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <SDL.h>
 
@@ -17,3 +18,9 @@ DisplayRequest handleDisplayEvent(const SDL_Event &event);
 
 // The Windows virtual-key code under which a key is recorded, or 0 for a key the plug-in has no code for.
 uint8_t virtualKeyFor(const SDL_Keysym &key);
+
+// A note the player shows after the plug-in's title, such as "no signal"; "" for none. Takes effect at once.
+void setWindowTitleNote(const std::string &note);
+
+// The plug-in's title with the note, as the window shows it.
+std::string composeWindowTitle(const std::string &title, const std::string &note);

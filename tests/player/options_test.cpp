@@ -1,6 +1,7 @@
 // options_test.cpp — the player's command line: what it accepts, and the named error for each mistake.
 #include "options.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,40 @@ namespace {
 
 ParsedOptions parse(const std::vector<std::string> &args) { return parseOptions(args); }
 
-TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedOnABeat) {
+TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
     const ParsedOptions parsed = parse({});
     EXPECT_EQ(parsed.error, OptionError::none);
     EXPECT_FALSE(parsed.options.fullscreen);
     EXPECT_FALSE(parsed.options.frames);
     EXPECT_FALSE(parsed.options.width);
-    EXPECT_EQ(parsed.options.signal, SyntheticSignal::beat);
+    EXPECT_FALSE(parsed.options.musicFile);
+    EXPECT_FALSE(parsed.options.listen);
+    EXPECT_FALSE(parsed.options.signal);
+}
+
+TEST(PlayerOptions, OneKindOfMusic) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> file;
+        bool listen;
+        std::optional<std::string> device;
+    };
+    const Case cases[] = {
+        {{"song.flac", "--windowed"}, "song.flac", false, std::nullopt},
+        {{"--windowed", "--", "-odd name.wav"}, "-odd name.wav", false, std::nullopt},
+        {{"--listen"}, std::nullopt, true, std::nullopt},
+        {{"--device", "USB"}, std::nullopt, true, "USB"},
+        {{"--listen", "--device=Monitor of Speakers"}, std::nullopt, true, "Monitor of Speakers"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
+        EXPECT_EQ(parsed.options.musicFile, c.file);
+        EXPECT_EQ(parsed.options.listen, c.listen);
+        EXPECT_EQ(parsed.options.device, c.device);
+    }
+    EXPECT_TRUE(parse({"--list-devices"}).options.listDevices);
 }
 
 TEST(PlayerOptions, EveryOptionInBothSpellings) {
@@ -52,7 +80,11 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
     const Case cases[] = {
         {{"--bogus"}, OptionError::unknownOption},
         {{"-x"}, OptionError::unknownOption},
-        {{"800x600"}, OptionError::unknownOption},
+        {{"a.wav", "b.wav"}, OptionError::conflictingMusic},
+        {{"a.wav", "--listen"}, OptionError::conflictingMusic},
+        {{"--device", "USB", "a.wav"}, OptionError::conflictingMusic},
+        {{"--signal", "loud", "--listen"}, OptionError::conflictingMusic},
+        {{"--device"}, OptionError::missingValue},
         {{"--windowed=yes"}, OptionError::unknownOption},
         {{"--size"}, OptionError::missingValue},
         {{"--frames"}, OptionError::missingValue},

@@ -1,6 +1,6 @@
 // player_run_test.cpp — the player as a person starts it: a real process on this suite's own X server (Xvfb,
-// 1024 × 768), drawing with Mesa's software rasteriser. Every run is bounded by --frames, so none can wait
-// for a person; the server ends with the suite, or with this process if it dies first.
+// 1024 × 768), drawing with Mesa's software rasteriser. Every run that opens a window is bounded by --frames,
+// so none can wait for a person; the server ends with the suite, or with this process if it dies first.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "audio_file.h"
 
 extern char **environ;
 
@@ -258,6 +261,63 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
         }
     }
     std::filesystem::remove_all(data);
+}
+
+TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
+    // One second of a bass note.
+    AudioClip clip;
+    clip.sampleRate = 44100;
+    clip.channels = 1;
+    for (int i = 0; i < 44100; ++i)
+        clip.samples.push_back(0.5f * float(std::sin(i * 0.01425)));
+    const std::string song = ownPath("tannix_song.wav");
+    std::string message;
+    ASSERT_TRUE(writeWavFile(song, clip, 0, clip.frames(), message)) << message;
+    const std::string text = ownPath("tannix_text.wav");
+    std::ofstream(text) << "not music\n";
+
+    const std::string screen = server.display;
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out; // expected within stdout
+        std::string err; // expected within stderr
+    };
+    const Case cases[] = {
+        // The frame limit only makes the run unattended: the music ends long before it.
+        {"a file plays to its end, and the player ends with it",
+         {"--windowed", "--size", "640x480", "--frames", "1000000", song},
+         0,
+         "frames; the music ended",
+         ""},
+        {"listening to the default capture device",
+         {"--windowed", "--size", "640x480", "--listen", "--frames", "5"},
+         0,
+         "tannix: listening to the default capture device",
+         ""},
+        {"the capture devices listed", {"--list-devices"}, 0, "  System audio capture device", ""},
+        {"a missing file",
+         {"--windowed", "/nonexistent/song.flac"},
+         2,
+         "",
+         "tannix: /nonexistent/song.flac: "},
+        {"a file that is not music", {"--windowed", text}, 2, "", "tannix: " + text + ": "},
+        {"a folder", {"--windowed", testing::TempDir()}, 2, "", "tannix: "},
+        {"a capture device that is not there", {"--windowed", "--device", "Line In"}, 2, "", "'Line In'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = runPlayer(c.args, screen);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
+    }
+    unlink(song.c_str());
+    unlink(text.c_str());
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// capture_devices.cpp — names in, a choice out.
+#include "capture_devices.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <SDL.h>
+
+namespace {
+
+const std::string monitorPrefix = "Monitor of ";
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> captureDeviceNames() {
+    std::vector<std::string> names;
+    const int count = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < count; ++i)
+        if (const char *name = SDL_GetAudioDeviceName(i, 1))
+            names.emplace_back(name);
+    return names;
+}
+
+std::string defaultDeviceName(bool capture) {
+    char *name = nullptr;
+    SDL_AudioSpec spec;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, capture) != 0 || !name)
+        return "";
+    std::string result = name;
+    SDL_free(name);
+    return result;
+}
+
+std::optional<std::string> monitorToListenTo(std::span<const std::string> names,
+                                             const std::string &defaultOutput) {
+    if (!defaultOutput.empty()) {
+        const std::string own = monitorPrefix + defaultOutput;
+        if (std::find(names.begin(), names.end(), own) != names.end())
+            return own;
+    }
+    for (const std::string &name : names)
+        if (name.starts_with(monitorPrefix))
+            return name;
+    return std::nullopt;
+}
+
+DeviceMatch findCaptureDevice(std::span<const std::string> names, const std::string &wanted) {
+    if (std::find(names.begin(), names.end(), wanted) != names.end())
+        return {wanted, ""};
+    std::vector<std::string> matches;
+    if (!wanted.empty())
+        for (const std::string &name : names)
+            if (lowerCase(name).find(lowerCase(wanted)) != std::string::npos)
+                matches.push_back(name);
+    if (matches.size() == 1)
+        return {matches.front(), ""};
+    if (matches.empty())
+        return {std::nullopt,
+                "no capture device is called '" + wanted + "' (tannix --list-devices shows them)"};
+    std::string list;
+    for (const std::string &name : matches)
+        list += (list.empty() ? "'" : ", '") + name + "'";
+    return {std::nullopt, "'" + wanted + "' could be any of " + list + "; give more of the name"};
+}

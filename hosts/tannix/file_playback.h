@@ -1,0 +1,46 @@
+// file_playback.h — a piece of music played through the default sound device, with the visualisation
+// following what is heard rather than what was handed to the device.
+//
+// The device plays one buffer while its callback fills the next, so what is heard trails what was written
+// by about two buffers; between callbacks the position moves on with the clock. Buffers are kept small
+// (1024 frames, 23 ms at 44.1 kHz) so that the picture is at most a frame or two away from the sound
+// whatever latency the sound server adds on top.
+//
+// Without a sound device (none, or one that refuses the music's format) the music is shown unheard, in time
+// with the clock, after one line on stderr: a visualiser that cannot sing still shows.
+#pragma once
+
+#include "audio_clip.h"
+#include "audio_source.h"
+#include "clip_spectrum.h"
+#include "stopwatch.h"
+
+#include <cstdint>
+#include <string>
+
+class FilePlayback final : public AudioSource {
+  public:
+    // SDL's audio must be started when a device is wanted; with `useDevice` false the music is never heard.
+    FilePlayback(AudioClip clip, bool useDevice);
+    ~FilePlayback() override;
+    FilePlayback(const FilePlayback &) = delete;
+    FilePlayback &operator=(const FilePlayback &) = delete;
+
+    void start() override;
+    void fill(winampVisModule &vis) override;
+    bool finished() const override;
+
+    bool audible() const { return device != 0; }
+
+  private:
+    static void SDLCALL feed(void *self, Uint8 *stream, int bytes);
+    int64_t heardFrame() const;
+
+    const AudioClip clip;
+    ClipSpectrum spectrum; // reads `clip`
+    SDL_AudioDeviceID device = 0;
+    int64_t bufferFrames = 0;
+    Stopwatch clock;       // unheard music: time since start
+    int64_t written = 0;   // frames handed to the device; guarded by the device's lock
+    int64_t writtenAt = 0; // counter value at the last callback; guarded likewise
+};
