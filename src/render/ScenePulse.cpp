@@ -53,7 +53,7 @@ void ScenePulse::stepClock() {
     clockLast = now;
 }
 
-void resetSceneGL(const Multitexture &multitexture, bool arraysOn) {
+void switchOffLighting() {
     glDisable(GL_FOG);
     glDisable(GL_LIGHT0);
     glDisable(GL_LIGHT1);
@@ -61,6 +61,10 @@ void resetSceneGL(const Multitexture &multitexture, bool arraysOn) {
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glDisable(GL_LIGHT0);
     glDisable(GL_LIGHTING);
+}
+
+void resetSceneGL(const Multitexture &multitexture, bool arraysOn) {
+    switchOffLighting();
     for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB}) {
         multitexture.clientActiveTexture(unit);
         if (arraysOn)

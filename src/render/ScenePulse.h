@@ -2,7 +2,7 @@
 // with the square of the loudness, an oscillator whose direction flips at a band that widens with the
 // loudness, whole seconds since the scene started and a fade that rises for sixteen seconds and then falls.
 // `direction`, `spin` and `swing` carry over between visits of a scene; restartPulse resets the clock only.
-// Also resetSceneGL, the GL reset most scenes' start begins with.
+// Also resetSceneGL, the GL reset most scenes' start begins with, and its lighting half.
 #pragma once
 
 #include "render/Multitexture.h"
@@ -34,3 +34,6 @@ struct ScenePulse {
 // Lighting and fog off, colour material reset, and the texture-coordinate arrays of both units on or off.
 // The client-active unit is left at unit 1.
 void resetSceneGL(const Multitexture &multitexture, bool arraysOn);
+// The first half of that reset alone, for a scene that leaves the arrays as they are: fog and lighting off,
+// colour material off and reset to ambient and diffuse.
+void switchOffLighting();

@@ -10,6 +10,7 @@
 #include "scenes/CubeStackScene.h"
 
 #include "platform/platform.h"
+#include "render/ScenePulse.h"
 #include "render/rand15.h"
 #include "resources/TextureLibrary.h"
 
@@ -68,13 +69,7 @@ void CubeStackScene::update(float level, winampVisModule *, float gain) {
 }
 
 void CubeStackScene::draw(winampVisModule *) {
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHTING);
+    switchOffLighting();
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
