@@ -125,7 +125,7 @@ std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &sta
     }
     const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!sound)
-        std::fprintf(stderr, "tannix: no sound (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "tannix: no sound (%s); the music is shown in silence\n", SDL_GetError());
     const std::string title = options.musicFile ? "'" + *options.musicFile + "'" : "the demo track";
     std::printf("tannix: playing %s, %s\n", title.c_str(), minutesAndSeconds(clip.seconds()).c_str());
     return std::make_unique<FilePlayback>(std::move(clip), sound);
