@@ -66,13 +66,12 @@ void CaptureSource::fill(winampVisModule &vis) {
         replaceLostDevice(); // in case the removal event never comes
     const int64_t window = SpectrumAnalyser::fftSize;
     std::fill(newest.begin(), newest.end(), 0.0f);
-    bool quiet = true;
     if (device)
         SDL_LockAudioDevice(device);
     for (int64_t frame = std::max<int64_t>(0, received - window); frame < received; ++frame)
         std::copy_n(ring.data() + (frame % ringFrames) * channels, channels,
                     newest.data() + (frame - (received - window)) * channels);
-    quiet = watch.quiet(clock.seconds());
+    const bool quiet = watch.quiet(clock.seconds());
     if (device)
         SDL_UnlockAudioDevice(device);
     analyser.analyse(newest.data(), size_t(window), channels, vis);
