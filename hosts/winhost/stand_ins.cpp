@@ -153,11 +153,13 @@ ATOM WINAPI standInRegisterClassA(const WNDCLASSA *windowClass) {
 }
 
 BOOL WINAPI standInSetWindowTextA(HWND window, LPCSTR text) {
+    // The tick of the plug-in's decision, read before anything here that may wait on the X server.
+    const DWORD tick = GetTickCount();
     const BOOL result = SetWindowTextA(window, text);
     if (window == findPluginWindow()) {
         session.titleSet = true;
         session.title = text ? text : "";
-        session.titleTick = GetTickCount();
+        session.titleTick = tick;
     }
     return result;
 }
