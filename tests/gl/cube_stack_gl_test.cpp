@@ -1,6 +1,7 @@
 // The cube stack scene on a real GL context with the plug-in's pictures: where its seven cubes land and how
 // large they are (caught in feedback mode), its motion in silence, the texture pair a start picks, and the
 // matrix stack its draw leaves.
+#include "feedback.h"
 #include "offscreen_context.h"
 
 #include "platform/platform.h"
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
 
 struct Point {
     double x, y, z;
@@ -41,7 +38,6 @@ class CubeStackGL : public ::testing::Test {
         context = std::make_unique<OffscreenContext>();
         if (!context->ready())
             return;
-        platform::setGlProcLookup(lookupGlProc);
         // The plug-in's own pictures, in the folder this program was built into.
         platform::setLibraryDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
         library = std::make_unique<TextureLibrary>(winampVisGetHeader()->getModule(0));
@@ -49,7 +45,6 @@ class CubeStackGL : public ::testing::Test {
     static void TearDownTestSuite() {
         library.reset();
         platform::setLibraryDirectory("");
-        platform::setGlProcLookup(nullptr);
         context.reset();
     }
     void SetUp() override {
@@ -83,28 +78,17 @@ class CubeStackGL : public ::testing::Test {
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
 
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        scene.draw(&vis);
-        const GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GT(used, 0) << "feedback buffer overflow, or nothing drawn";
+        const std::vector<FeedbackPolygon> drawn = feedbackPolygons(GL_3D, [&] { scene.draw(&vis); });
+        EXPECT_FALSE(drawn.empty()) << "nothing drawn";
 
         // Feedback may split a quad into triangles; either way each cube gives the same number of polygons.
         std::vector<std::vector<Point>> polygons;
-        for (GLint i = 0; i < used;) {
-            const GLfloat token = buffer[size_t(i++)];
-            if (token != GL_POLYGON_TOKEN) {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                return {};
-            }
-            std::vector<Point> &polygon = polygons.emplace_back();
-            for (int count = int(buffer[size_t(i++)]); count > 0; --count, i += 3) {
-                const GLfloat *window = &buffer[size_t(i)];
-                polygon.push_back({(2.0 * (window[0] - viewport[0]) / viewport[2] - 1.0) * extent,
-                                   (2.0 * (window[1] - viewport[1]) / viewport[3] - 1.0) * extent,
-                                   -(2.0 * window[2] - 1.0) * extent});
-            }
+        for (const FeedbackPolygon &polygon : drawn) {
+            std::vector<Point> &points = polygons.emplace_back();
+            for (const FeedbackVertex &window : polygon)
+                points.push_back({(2.0 * (window.x - viewport[0]) / viewport[2] - 1.0) * extent,
+                                  (2.0 * (window.y - viewport[1]) / viewport[3] - 1.0) * extent,
+                                  -(2.0 * window.z - 1.0) * extent});
         }
         EXPECT_EQ(polygons.size() % size_t(cubes), 0u);
         const size_t perCube = polygons.size() / size_t(cubes);

@@ -1,6 +1,7 @@
 // The bitmap font with a real GL context: the atlas it uploads, and the quads print sends, caught in
 // feedback mode. One font (Arial, 42 pixels, bold, as the message scene makes it) on one offscreen context
 // serves the whole suite.
+#include "feedback.h"
 #include "offscreen_context.h"
 #include "platform/glyphs.h"
 #include "render/gl.h"
@@ -77,27 +78,11 @@ class FontGL : public ::testing::Test {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
 
-        std::vector<GLfloat> buffer(200000);
-        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-
         std::vector<std::vector<Corner>> polygons;
-        const int floatsPerVertex = 3 + 4 + 4; // window x y z, colour, texture s t r q
-        for (GLint i = 0; i < used;) {
-            const GLint token = GLint(buffer[size_t(i++)]);
-            EXPECT_EQ(token, GL_POLYGON_TOKEN);
-            if (token != GL_POLYGON_TOKEN)
-                break;
-            const int count = int(buffer[size_t(i++)]);
-            std::vector<Corner> polygon;
-            for (int v = 0; v < count; ++v, i += floatsPerVertex) {
-                const GLfloat *f = &buffer[size_t(i)];
-                polygon.push_back({f[0] - margin, f[1] - margin, f[2], f[7], f[8]});
-            }
-            polygons.push_back(polygon);
+        for (const FeedbackPolygon &drawn : feedbackPolygons(GL_3D_COLOR_TEXTURE, draw)) {
+            std::vector<Corner> &polygon = polygons.emplace_back();
+            for (const FeedbackVertex &f : drawn)
+                polygon.push_back({f.x - margin, f.y - margin, f.z, f.s, f.t});
         }
         return polygons;
     }

@@ -1,6 +1,7 @@
 // The particle fountain drawing on a real GL context: one quad per active slot with its colour and life,
 // the state it leaves for what is drawn next, and no non-finite vertex handed to GL when the time divisor
 // is zero.
+#include "feedback.h"
 #include "offscreen_context.h"
 
 #include "platform/platform.h"
@@ -9,7 +10,6 @@
 #include "render/gl.h"
 #include "render/rand15.h"
 
-#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,24 +19,14 @@
 
 namespace {
 
-void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
-
-// A vertex as feedback returns it, in window coordinates of the 64 × 64 view, with its colour.
-struct Corner {
-    float x, y, r, g, b, a;
-};
-using Polygon = std::vector<Corner>;
+// Vertices in window coordinates of the 64 × 64 view, with their colours.
+using Corner = FeedbackVertex;
+using Polygon = FeedbackPolygon;
 
 class FountainGL : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        platform::setGlProcLookup(lookupGlProc);
-    }
-    static void TearDownTestSuite() {
-        platform::setGlProcLookup(nullptr);
-        context.reset();
-    }
+    static void SetUpTestSuite() { context = std::make_unique<OffscreenContext>(); }
+    static void TearDownTestSuite() { context.reset(); }
 
     void SetUp() override {
         savedRandState = rand15State(); // the fountains draw from the shared sequence
@@ -65,38 +55,8 @@ class FountainGL : public ::testing::Test {
     }
 
     std::vector<Polygon> stepAndCapture(ParticleFountain &fountain, float level) {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        fountain.stepAndDraw(level, vis.get(), 0.0f, 0.0f, 0.0f, 0);
-        const GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-        std::vector<Polygon> polygons;
-        for (GLint i = 0; i < used;) {
-            const GLint token = GLint(buffer[size_t(i++)]);
-            EXPECT_EQ(token, GL_POLYGON_TOKEN);
-            if (token != GL_POLYGON_TOKEN)
-                break;
-            Polygon polygon;
-            for (int v = int(buffer[size_t(i++)]); v > 0; --v, i += 7) {
-                const GLfloat *f = &buffer[size_t(i)];
-                polygon.push_back({f[0], f[1], f[3], f[4], f[5], f[6]});
-            }
-            polygons.push_back(polygon);
-        }
-        return polygons;
-    }
-
-    static double area(const std::vector<Polygon> &polygons) {
-        double total = 0;
-        for (const Polygon &p : polygons) {
-            double signedArea = 0;
-            for (size_t v = 0; v < p.size(); ++v)
-                signedArea += 0.5 * (double(p[v].x) * p[(v + 1) % p.size()].y -
-                                     double(p[(v + 1) % p.size()].x) * p[v].y);
-            total += std::abs(signedArea);
-        }
-        return total;
+        return feedbackPolygons(GL_3D_COLOR,
+                                [&] { fountain.stepAndDraw(level, vis.get(), 0.0f, 0.0f, 0.0f, 0); });
     }
 
     static int integer(GLenum name) {
@@ -114,7 +74,7 @@ TEST_F(FountainGL, DrawsOneUnitQuadPerActiveSlotAtItsPositionBeforeTheStep) {
     auto fountain = std::make_unique<ParticleFountain>(0.0f, 1.5f, 0.0f);
     const auto polygons = stepAndCapture(*fountain, 20);
     // A hundred unit squares (4 × 4 pixels) at the origin, salmon, at full life.
-    EXPECT_NEAR(area(polygons), 100 * 16.0, 1e-2);
+    EXPECT_NEAR(coveredArea(polygons), 100 * 16.0, 1e-2);
     for (const Polygon &p : polygons)
         for (const Corner &v : p) {
             EXPECT_NEAR(std::abs(v.x - 32), 2.0f, 1e-4f);
@@ -127,7 +87,7 @@ TEST_F(FountainGL, DrawsOneUnitQuadPerActiveSlotAtItsPositionBeforeTheStep) {
     // Only the slots still active are drawn.
     for (int i = 10; i < ParticleFountain::slotCount; ++i)
         fountain->particles[i].active = false;
-    EXPECT_NEAR(area(stepAndCapture(*fountain, 20)), 10 * 16.0, 1e-2);
+    EXPECT_NEAR(coveredArea(stepAndCapture(*fountain, 20)), 10 * 16.0, 1e-2);
 }
 
 TEST_F(FountainGL, LeavesDepthOffBlendOnUnitOneClientActiveAndLivePointers) {
@@ -171,7 +131,7 @@ TEST_F(FountainGL, ZeroDivisorDrawsNothingUntilSlotsAreThrownAgain) {
     fountain->particles[3].life = 0.001f;
     stepAndCapture(*fountain, 0);
     const auto polygons = stepAndCapture(*fountain, 0);
-    EXPECT_NEAR(area(polygons), 16.0, 1e-2);
+    EXPECT_NEAR(coveredArea(polygons), 16.0, 1e-2);
     for (const Polygon &p : polygons)
         for (const Corner &v : p) {
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));

@@ -10,26 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
-
 class LevelCubeGL : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        platform::setGlProcLookup(lookupGlProc);
-    }
-    static void TearDownTestSuite() {
-        platform::setGlProcLookup(nullptr);
-        context.reset();
-    }
+    static void SetUpTestSuite() { context = std::make_unique<OffscreenContext>(); }
+    static void TearDownTestSuite() { context.reset(); }
     void SetUp() override {
         ASSERT_TRUE(context->ready()) << "no offscreen GL context";
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));

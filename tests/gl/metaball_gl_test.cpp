@@ -12,16 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
-
-void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
 
 GLint integer(GLenum name) {
     GLint value = 0;
@@ -33,7 +29,6 @@ class MetaballGL : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(context.ready());
-        platform::setGlProcLookup(lookupGlProc); // before the scene fetches its multitexture entry points
         platform::setVirtualClock(uint64_t(3600) * 1000000u);
         // The pictures beside the test program (where the library looks by default, unless told otherwise).
         platform::setLibraryDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
@@ -42,7 +37,6 @@ class MetaballGL : public ::testing::Test {
     void TearDown() override {
         library.reset();
         platform::clearVirtualClock();
-        platform::setGlProcLookup(nullptr);
     }
 
     std::unique_ptr<MetaballScene> started(float shellCount = 4.0f, int variant = 0) {

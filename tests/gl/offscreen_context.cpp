@@ -9,6 +9,8 @@ namespace {
 EGLDisplay display = EGL_NO_DISPLAY;
 EGLSurface surface = EGL_NO_SURFACE;
 EGLContext context = EGL_NO_CONTEXT;
+
+void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
 } // namespace
 
 OffscreenContext::OffscreenContext() {
@@ -42,9 +44,12 @@ OffscreenContext::OffscreenContext() {
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     ok = surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
          eglMakeCurrent(display, surface, surface, context);
+    if (ok)
+        platform::setGlProcLookup(lookupGlProc);
 }
 
 OffscreenContext::~OffscreenContext() {
+    platform::setGlProcLookup(nullptr);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT)
         eglDestroyContext(display, context);

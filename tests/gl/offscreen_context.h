@@ -1,7 +1,8 @@
 // offscreen_context.h — a GL context of its own for tests that need GL without starting the plug-in.
 #pragma once
 
-// Makes a 64 × 64 offscreen context current for the life of the object.
+// Makes a 64 × 64 offscreen context current for the life of the object, with GL's entry points looked up
+// through it (platform::glProc) as the plug-in's own display does.
 class OffscreenContext {
   public:
     OffscreenContext();

@@ -2,6 +2,7 @@
 // geometry of the mirror and grid overlays, and the ribbon's sides, texture coordinates and quad order.
 // Geometry is captured in feedback mode; Mesa may hand quads back as triangles, so the checks look at
 // corners and areas rather than at how polygons are split.
+#include "feedback.h"
 #include "offscreen_context.h"
 
 #include "render/OverlayPainter.h"
@@ -46,45 +47,16 @@ class OverlayRibbonGL : public ::testing::Test {
     }
     void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
 
+    // Window coordinates scaled to -1..1 across the view, and depth to -1..1.
     static std::vector<Polygon> feedback(const std::function<void()> &draw) {
-        std::vector<GLfloat> buffer(1 << 18);
-        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-
-        std::vector<Polygon> polygons;
-        const int floatsPerVertex = 3 + 4 + 4; // window x y z, colour, texture s t r q
         const float half = viewportSize / 2.0f;
-        for (GLint i = 0; i < used;) {
-            const GLint token = GLint(buffer[size_t(i++)]);
-            EXPECT_EQ(token, GL_POLYGON_TOKEN);
-            if (token != GL_POLYGON_TOKEN)
-                break;
-            const int count = int(buffer[size_t(i++)]);
-            Polygon polygon;
-            for (int v = 0; v < count; ++v, i += floatsPerVertex) {
-                const GLfloat *f = &buffer[size_t(i)];
-                polygon.push_back({f[0] / half - 1, f[1] / half - 1, 2 * f[2] - 1, f[7], f[8]});
-            }
-            polygons.push_back(polygon);
+        std::vector<Polygon> polygons;
+        for (const FeedbackPolygon &drawn : feedbackPolygons(GL_3D_COLOR_TEXTURE, draw)) {
+            Polygon &polygon = polygons.emplace_back();
+            for (const FeedbackVertex &f : drawn)
+                polygon.push_back({f.x / half - 1, f.y / half - 1, 2 * f.z - 1, f.s, f.t});
         }
         return polygons;
-    }
-
-    // The area the polygons cover in x and y, whichever way each one winds.
-    static double area(const std::vector<Polygon> &polygons) {
-        double total = 0;
-        for (const Polygon &p : polygons) {
-            double signedArea = 0;
-            for (size_t v = 0; v < p.size(); ++v) {
-                const Corner &a = p[v], &b = p[(v + 1) % p.size()];
-                signedArea += 0.5 * (double(a.x) * b.y - double(b.x) * a.y);
-            }
-            total += std::abs(signedArea);
-        }
-        return total;
     }
 
     static int integer(GLenum name) {
@@ -179,7 +151,7 @@ TEST_F(OverlayRibbonGL, MirrorOverlayFillsTheViewWithTheTextureMirroredAboutTheC
     for (const Case &c : cases) {
         const auto polygons = feedback([&] { painter.mirrorQuadrantsOverlay(c.angle); });
         ASSERT_FALSE(polygons.empty()) << c.angle;
-        EXPECT_NEAR(area(polygons), 4.0, 1e-3) << c.angle; // the whole view, no overlap
+        EXPECT_NEAR(coveredArea(polygons), 4.0, 1e-3) << c.angle; // the whole view, no overlap
         // The texture's origin sits at the centre; s and t grow towards the edges in every quadrant.
         for (const Polygon &p : polygons)
             for (const Corner &v : p) {
@@ -230,7 +202,7 @@ TEST_F(OverlayRibbonGL, CubeOverlayLooksAtTheFarFaceAtTimeZero) {
     const OverlayPainter painter;
     const auto polygons = feedback([&] { painter.spinningCubeOverlay(0.0f); });
     // Seen from inside, the cube fills the view.
-    EXPECT_NEAR(area(polygons), 4.0, 1e-3);
+    EXPECT_NEAR(coveredArea(polygons), 4.0, 1e-3);
     // Through a 140° lens (aspect 1.33) the face at z = −1 is a centred, upright rectangle, and the only
     // face that is not clipped: the others reach behind the eye.
     const float halfHeight = float(std::tan(20 * std::numbers::pi / 180)), halfWidth = halfHeight / 1.33f;
@@ -239,7 +211,7 @@ TEST_F(OverlayRibbonGL, CubeOverlayLooksAtTheFarFaceAtTimeZero) {
         if (std::all_of(p.begin(), p.end(),
                         [](const Corner &v) { return std::abs(v.x) < 0.999f && std::abs(v.y) < 0.999f; }))
             farFace.push_back(p);
-    EXPECT_NEAR(area(farFace), 4 * halfWidth * halfHeight, 1e-4);
+    EXPECT_NEAR(coveredArea(farFace), 4 * halfWidth * halfHeight, 1e-4);
     for (const Polygon &p : farFace)
         for (const Corner &v : p) {
             EXPECT_NEAR(std::abs(v.x), halfWidth, 1e-4f);
@@ -289,7 +261,7 @@ TEST_F(OverlayRibbonGL, RibbonSeenFromTheSideHasConstantWidthAcrossTheView) {
         }
         const auto polygons = feedback([&] { drawRibbon(points, 7, halfWidth, c.eye); });
         // Six quads, each 1.2 / 6 long and 2 × halfWidth wide.
-        EXPECT_NEAR(area(polygons), c.screenArea, 1e-4) << c.what;
+        EXPECT_NEAR(coveredArea(polygons), c.screenArea, 1e-4) << c.what;
         for (int k = 0; k < 7; ++k) {
             const Vec3 &p = points[k];
             const auto near = cornersNear(polygons, p.x, p.y, p.z, halfWidth);
@@ -314,7 +286,7 @@ TEST_F(OverlayRibbonGL, ReversedRibbonSwapsSidesAndRunsBackwards) {
     const auto forward = feedback([&] { drawRibbon(line, 4, 0.15f, eye); });
     const auto backward = feedback([&] { drawRibbon(reversed, 4, 0.15f, eye); });
     ASSERT_FALSE(forward.empty());
-    EXPECT_NEAR(area(backward), area(forward), 1e-5);
+    EXPECT_NEAR(coveredArea(backward), coveredArea(forward), 1e-5);
     // Every corner of the forward band is a corner of the reversed one, with s and t mirrored.
     for (const Polygon &p : forward)
         for (const Corner &v : p) {
@@ -339,7 +311,7 @@ TEST_F(OverlayRibbonGL, OneSegmentIsOneQuadAndFewerPointsNone) {
 
     const auto polygons = feedback([&] { drawRibbon(points, 2, 0.25f, eye); });
     // One convex quad: its area is that of the rectangle only if its corners go round in order.
-    EXPECT_NEAR(area(polygons), 1.0 * 0.5, 1e-5);
+    EXPECT_NEAR(coveredArea(polygons), 1.0 * 0.5, 1e-5);
     // Its corners, s across from the + edge, t along from the first point; both ends share one side.
     const struct {
         float x, y, s, t;
@@ -379,7 +351,7 @@ TEST_F(OverlayRibbonGL, UndefinedSidesBorrowANeighboursAndStayFinite) {
         for (const Polygon &p : polygons)
             for (const Corner &v : p)
                 EXPECT_TRUE(finite(v)) << c.what;
-        EXPECT_NEAR(area(polygons), c.area, 1e-4) << c.what;
+        EXPECT_NEAR(coveredArea(polygons), c.area, 1e-4) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // The tunnel scene on a real GL context: its texture draw, the fog colour by loudness, the lights and
 // material it leaves for later scenes, the texture units of each pass, and its geometry as GL receives it
 // (feedback mode): the mouth of the tube in silence, the swelling on loud samples, the wrapping colour bytes.
+#include "feedback.h"
 #include "offscreen_context.h"
 
 #include "platform/platform.h"
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
 
 // One vertex as feedback mode reports it: window position and colour.
 struct Vertex {
@@ -65,7 +62,6 @@ class TunnelGL : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         context = std::make_unique<OffscreenContext>();
-        platform::setGlProcLookup(lookupGlProc);
         // The generated pictures lie beside the test program.
         platform::setLibraryDirectory(std::filesystem::canonical("/proc/self/exe").parent_path().string());
         if (context->ready())
@@ -73,7 +69,6 @@ class TunnelGL : public ::testing::Test {
     }
     static void TearDownTestSuite() {
         library.reset();
-        platform::setGlProcLookup(nullptr);
         context.reset();
     }
     void SetUp() override {
@@ -112,28 +107,14 @@ class TunnelGL : public ::testing::Test {
         glOrtho(-32, 32, -32, 32, 0, 100);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        std::vector<GLfloat> buffer(1 << 18);
-        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        scene->draw(&vis);
-        const GLint used = glRenderMode(GL_RENDER);
-        EXPECT_GT(used, 0) << "feedback buffer too small";
+        const std::vector<FeedbackPolygon> drawn = feedbackPolygons(GL_3D_COLOR, [&] { scene->draw(&vis); });
+        EXPECT_FALSE(drawn.empty()) << "nothing drawn";
 
         Passes passes;
-        for (GLint i = 0; i < used;) {
-            const GLenum token = GLenum(buffer[size_t(i++)]);
-            if (token != GL_POLYGON_TOKEN) {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-            const int count = int(buffer[size_t(i++)]);
-            std::vector<Vertex> polygon;
-            for (int v = 0; v < count; ++v, i += 7) {
-                const GLfloat *f = &buffer[size_t(i)];
-                polygon.push_back({f[0] - 32, f[1] - 32, f[2], f[3], f[4], f[5], f[6]});
-            }
+        for (const FeedbackPolygon &polygon : drawn) {
             std::vector<Vertex> &pass = polygon[0].r != polygon[0].b ? passes.outer : passes.inner;
-            pass.insert(pass.end(), polygon.begin(), polygon.end());
+            for (const FeedbackVertex &f : polygon)
+                pass.push_back({f.x - 32, f.y - 32, f.z, f.r, f.g, f.b, f.a});
         }
         return passes;
     }
