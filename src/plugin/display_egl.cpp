@@ -4,6 +4,7 @@
 // there is no display mode to change: the answer is recorded and changes nothing.
 #include "plugin/display_egl.h"
 #include "plugin/display.h"
+#include "plugin/display_egl_config.h"
 
 #include "platform/platform.h"
 #include "plugin/vis.h"
@@ -27,19 +28,6 @@ int fail(winampVisModule *vis, const char *text) {
     return 1;
 }
 
-EGLDisplay openDisplay() {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay found = EGL_NO_DISPLAY;
-    if (getPlatformDisplay)
-        found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (found == EGL_NO_DISPLAY)
-        found = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (found != EGL_NO_DISPLAY && !eglInitialize(found, nullptr, nullptr))
-        return EGL_NO_DISPLAY;
-    return found;
-}
-
 // The display is the window system's part of both the window and the context; it goes when both have gone.
 void terminateWhenUnused() {
     if (eglDisplay != EGL_NO_DISPLAY && surface == EGL_NO_SURFACE && context == EGL_NO_CONTEXT) {
@@ -56,26 +44,12 @@ int createDisplay(winampVisModule *vis) {
     askFullscreen();
     display.fullscreen = false; // offscreen: no display mode to change or restore
 
-    eglDisplay = openDisplay();
+    eglDisplay = openOffscreenDisplay();
     if (eglDisplay == EGL_NO_DISPLAY)
         return fail(vis, "NO dc available.");
 
-    const EGLint request[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
     EGLConfig config;
-    EGLint configs = 0;
-    if (!eglChooseConfig(eglDisplay, request, &config, 1, &configs) || configs == 0)
+    if (!chooseOffscreenConfig(eglDisplay, config))
         return fail(vis, "Can't find pixelformat.");
 
     const EGLint size[] = {EGL_WIDTH, display.width, EGL_HEIGHT, display.height, EGL_NONE};
@@ -138,4 +112,29 @@ std::vector<uint8_t> readFrame(int &width, int &height) {
     width = w;
     height = h;
     return topDown;
+}
+
+EGLDisplay openOffscreenDisplay() {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay found = EGL_NO_DISPLAY;
+    if (getPlatformDisplay)
+        found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (found == EGL_NO_DISPLAY)
+        found = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (found != EGL_NO_DISPLAY && !eglInitialize(found, nullptr, nullptr))
+        return EGL_NO_DISPLAY;
+    return found;
+}
+
+bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config) {
+    // clang-format off
+    const EGLint request[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                              EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                              EGL_DEPTH_SIZE, 24,
+                              EGL_NONE};
+    // clang-format on
+    EGLint configs = 0;
+    return eglChooseConfig(display, request, &config, 1, &configs) && configs > 0;
 }

@@ -1,9 +1,9 @@
 #include "offscreen_context.h"
 
 #include "platform/platform.h"
+#include "plugin/display_egl_config.h"
 
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 
 namespace {
 EGLDisplay display = EGL_NO_DISPLAY;
@@ -14,29 +14,9 @@ void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetPro
 } // namespace
 
 OffscreenContext::OffscreenContext() {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    display = getPlatformDisplay
-                  ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-                  : eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-        return;
-    const EGLint request[] = {EGL_SURFACE_TYPE,
-                              EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              24,
-                              EGL_NONE};
+    display = openOffscreenDisplay();
     EGLConfig config;
-    EGLint configs = 0;
-    if (!eglChooseConfig(display, request, &config, 1, &configs) || configs == 0)
+    if (display == EGL_NO_DISPLAY || !chooseOffscreenConfig(display, config))
         return;
     const EGLint size[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, size);
