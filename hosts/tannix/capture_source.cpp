@@ -78,18 +78,21 @@ void CaptureSource::fill(winampVisModule &vis) {
     watchSignal(quiet);
 }
 
+std::string CaptureSource::titleNote() const {
+    if (!device)
+        return "no capture device";
+    return reportedQuiet ? "no signal" : "";
+}
+
 void CaptureSource::watchSignal(bool quiet) {
-    if (!device) {
-        note = "no capture device";
+    if (!device)
         return;
-    }
     if (quiet && !reportedQuiet)
         std::fprintf(stderr, "tannix: nothing heard from %s for %g seconds; is anything playing?\n",
                      deviceLabel().c_str(), SignalWatch::patience);
     if (!quiet && reportedQuiet)
         std::fprintf(stderr, "tannix: sound from %s again\n", deviceLabel().c_str());
     reportedQuiet = quiet;
-    note = quiet ? "no signal" : "";
 }
 
 void CaptureSource::handleEvent(const SDL_Event &event) {

@@ -36,7 +36,7 @@ class CaptureSource final : public AudioSource {
     void start() override;
     void fill(winampVisModule &vis) override;
     void handleEvent(const SDL_Event &event) override;
-    std::string titleNote() const override { return note; }
+    std::string titleNote() const override;
 
   private:
     static void SDLCALL receive(void *self, Uint8 *stream, int bytes);
@@ -56,6 +56,5 @@ class CaptureSource final : public AudioSource {
     // The frame's own.
     std::vector<float> newest; // one analyser window, oldest first
     SpectrumAnalyser analyser;
-    bool reportedQuiet = false;
-    std::string note;
+    bool reportedQuiet = false; // said on stderr that nothing is heard, and not yet that sound is back
 };
