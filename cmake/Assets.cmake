@@ -34,3 +34,11 @@ add_custom_command(
     COMMENT "Generating the Pelagor pictures and face.3ds"
     VERBATIM)
 add_custom_target(tannix_assets ALL DEPENDS ${tannix_asset_files} ${TANNIX_ASSET_MANIFEST})
+
+# Every program that reads the folder at run time brings it along, so that building one target alone in a
+# fresh build folder gives a program that starts.
+function(tannix_reads_assets)
+    foreach(target ${ARGN})
+        add_dependencies(${target} tannix_assets)
+    endforeach()
+endfunction()
