@@ -31,9 +31,9 @@ std::string framePath(const std::string &dir, long frame) {
     return (std::filesystem::path(dir) / name).string();
 }
 
-bool writePngWhole(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
-    OutputFile file(path);
-    if (!file.ok() || !writePng(file.temporaryPath(), width, height, rgb) || !file.commit()) {
+// Frames go into a folder that appears only when the run is complete, so each is written in place.
+bool writeFrame(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
+    if (!writePng(path, width, height, rgb)) {
         std::fprintf(stderr, "tannix-render: cannot write %s\n", path.c_str());
         return false;
     }
@@ -79,7 +79,7 @@ int renderSequence(FrameRunner &runner, double start, long frameCount, VideoWrit
             std::fprintf(stderr, "tannix-render: the video stopped: %s\n", video->error().c_str());
             return 1;
         }
-        if (!framesDir.empty() && !writePngWhole(framePath(framesDir, frame + 1), width, height, pixels))
+        if (!framesDir.empty() && !writeFrame(framePath(framesDir, frame + 1), width, height, pixels))
             return 1;
         progress.frameDone();
     }

@@ -92,6 +92,7 @@ bool loadMusic(const Options &options, AudioClip &music) {
 
 struct Outputs {
     std::unique_ptr<OutputFile> video, audio, sheet;
+    std::unique_ptr<OutputFolder> frames;
 };
 
 // Reserves every output before any work, so that a place that cannot be written is a bad option; the music
@@ -99,8 +100,14 @@ struct Outputs {
 int prepareOutputs(const Options &options, const AudioClip *clip, const Span &span, Outputs &outputs) {
     namespace fs = std::filesystem;
     std::string error;
-    if (!options.framesDir.empty() && !makeFolder(options.framesDir, error))
-        return complain(error, badInput);
+    if (!options.framesDir.empty()) {
+        const fs::path frames = fs::path(options.framesDir).lexically_normal();
+        if (!makeFolder((frames.has_filename() ? frames : frames.parent_path()).parent_path(), error))
+            return complain(error, badInput);
+        outputs.frames = std::make_unique<OutputFolder>(options.framesDir);
+        if (!outputs.frames->ok())
+            return complain(outputs.frames->error(), badInput);
+    }
     for (auto [path, file] :
          {std::pair{&options.video, &outputs.video}, std::pair{&options.contactSheet, &outputs.sheet}}) {
         if (path->empty())
@@ -161,7 +168,7 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
     Progress progress(showProgress, span.frames, options.fps);
     runner.pressRight(options.scene - 1, span.start);
     return renderSequence(runner, span.start, span.frames, outputs.video ? &writer : nullptr,
-                          options.framesDir, progress);
+                          outputs.frames ? outputs.frames->temporaryPath() : "", progress);
 }
 
 // Everything after the options: the exit status. Interrupted runs return here too, their outputs gone.
@@ -191,6 +198,8 @@ int run(const Options &options) {
     for (OutputFile *file : {outputs.video.get(), outputs.sheet.get()})
         if (file && !file->commit())
             return complain(file->error(), failed);
+    if (outputs.frames && !outputs.frames->commit())
+        return complain(outputs.frames->error(), failed);
     if (outputs.video)
         std::printf("video in %s\n", options.video.c_str());
     if (!options.framesDir.empty())

@@ -1,6 +1,7 @@
 // options.cpp — one pass over the arguments, then the checks that need more than one of them.
 #include "options.h"
 
+#include "plugin/display.h"
 #include "scene/SceneRing.h"
 
 #include <cerrno>
@@ -52,7 +53,7 @@ bool takesValue(const std::string &arg) {
 }
 
 bool acceptedWidth(int width) {
-    for (int accepted : {640, 800, 1024, 1280, 1600})
+    for (int accepted : acceptedWidths)
         if (width == accepted)
             return true;
     return false;
@@ -108,7 +109,8 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         } else if (arg == "--size") {
             int width = 0, height = 0;
             char extra = 0;
-            if (std::sscanf(value, "%dx%d%c", &width, &height, &extra) != 2 || height <= 0 || height > 4096)
+            if (std::sscanf(value, "%dx%d%c", &width, &height, &extra) != 2 || height <= 0 ||
+                height > largestHeight)
                 return OptionError{"--size needs WIDTHxHEIGHT, for example 1280x720"};
             if (!acceptedWidth(width))
                 return OptionError{"--size: the plug-in's widths are 640, 800, 1024, 1280 and 1600"};

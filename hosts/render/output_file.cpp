@@ -94,6 +94,73 @@ bool OutputFile::commit() {
     return true;
 }
 
+OutputFolder::OutputFolder(const std::string &path) : path(path) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(path).lexically_normal();
+    const fs::path name = target.has_filename() ? target.filename() : target.parent_path().filename();
+    const fs::path folder = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
+    std::error_code error;
+    if (fs::exists(target, error) && !fs::is_directory(target, error)) {
+        failure = path + ": is not a folder";
+        return;
+    }
+    std::string made =
+        ((folder.empty() ? fs::path(".") : folder) / ("." + name.string() + ".XXXXXX")).string();
+    if (!::mkdtemp(made.data())) {
+        failure = path + ": cannot write there (" + std::strerror(errno) + ")";
+        return;
+    }
+    // mkdtemp makes the folder for its owner only; the finished one gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(made.c_str(), 0777 & ~mask);
+    temporary = made;
+}
+
+OutputFolder::~OutputFolder() {
+    std::error_code error;
+    if (!temporary.empty())
+        std::filesystem::remove_all(temporary, error);
+}
+
+bool OutputFolder::commit() {
+    if (temporary.empty())
+        return false;
+    if (interruptSignal() != 0) {
+        failure = path + ": interrupted";
+        return false;
+    }
+    // A rename replaces a missing or empty folder in one step; a folder with files in it refuses.
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) {
+        temporary.clear();
+        return true;
+    }
+    if (errno != ENOTEMPTY && errno != EEXIST) {
+        failure = path + ": cannot finish (" + std::strerror(errno) + ")";
+        return false;
+    }
+    return moveFilesInto();
+}
+
+bool OutputFolder::moveFilesInto() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(temporary, error)) {
+        const fs::path destination = fs::path(path) / entry.path().filename();
+        if (std::rename(entry.path().c_str(), destination.c_str()) != 0) {
+            failure = destination.string() + ": cannot finish (" + std::strerror(errno) + ")";
+            return false;
+        }
+    }
+    if (error) {
+        failure = path + ": cannot finish (" + error.message() + ")";
+        return false;
+    }
+    fs::remove(temporary, error);
+    temporary.clear();
+    return true;
+}
+
 void installInterruptHandlers() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;

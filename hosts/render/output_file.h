@@ -27,6 +27,29 @@ class OutputFile {
     int slot = -1;
 };
 
+// A folder of outputs (the PNG frames) that appears complete or not at all: filled under a hidden temporary
+// name beside `path`, then renamed onto it. A folder that already holds files (an earlier run's frames) keeps
+// them and receives the new files one by one instead, so that nothing of the person's is removed. The
+// signal handler cannot empty a folder safely; an interrupted run removes it on its way out instead.
+class OutputFolder {
+  public:
+    explicit OutputFolder(const std::string &path);
+    ~OutputFolder(); // removes the temporary folder and everything in it unless committed
+    OutputFolder(const OutputFolder &) = delete;
+    OutputFolder &operator=(const OutputFolder &) = delete;
+
+    bool ok() const { return !temporary.empty(); }
+    const std::string &error() const { return failure; }
+    const std::string &temporaryPath() const { return temporary; }
+
+    bool commit();
+
+  private:
+    bool moveFilesInto();
+
+    std::string path, temporary, failure;
+};
+
 // Installs the SIGINT and SIGTERM handlers (and ignores SIGPIPE, so that a dead encoder is an error value).
 void installInterruptHandlers();
 

@@ -2,6 +2,8 @@
 // one line on stderr and never a half-opened window.
 #include "options.h"
 
+#include "plugin/display.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -36,12 +38,6 @@ const char playerUsage[] =
 
 namespace {
 
-// The plug-in replaces any other width with 640 × 480 without a word; the player says so instead.
-const int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
-
-// No screen is larger; it keeps SDL from being asked for absurd windows.
-constexpr long largestSide = 16384;
-
 std::optional<long> wholeNumber(std::string_view text) {
     long value = 0;
     const char *end = text.data() + text.size();
@@ -57,8 +53,9 @@ OptionError parseSize(std::string_view text, PlayerOptions &options) {
         return OptionError::badSize;
     const auto width = wholeNumber(text.substr(0, cross));
     const auto height = wholeNumber(text.substr(cross + 1));
-    if (!width || !height || *width < 1 || *height < 1 || *width > largestSide || *height > largestSide)
+    if (!width || !height || *width < 1 || *height < 1 || *height > largestHeight)
         return OptionError::badSize;
+    // The plug-in replaces any other width with 640 × 480 without a word; the player says so instead.
     if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), *width) == std::end(acceptedWidths))
         return OptionError::unacceptedWidth;
     options.width = int(*width);
@@ -190,7 +187,7 @@ std::string describeOptionError(const ParsedOptions &parsed) {
     case OptionError::missingValue:
         return quoted + " needs a value";
     case OptionError::badSize:
-        return "--size wants WIDTHxHEIGHT, such as 800x600, not " + quoted;
+        return "--size wants WIDTHxHEIGHT, such as 800x600, with a height from 1 to 4096, not " + quoted;
     case OptionError::unacceptedWidth:
         return "--size: the width must be 640, 800, 1024, 1280 or 1600, not " + quoted;
     case OptionError::badFrameCount:

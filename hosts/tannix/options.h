@@ -39,7 +39,7 @@ enum class OptionError {
     none,
     unknownOption,
     missingValue,
-    badSize,         // not WIDTHxHEIGHT with two positive whole numbers
+    badSize,         // not WIDTHxHEIGHT with two positive whole numbers and a height of at most 4096
     unacceptedWidth, // a width the plug-in would replace with 640 × 480
     badFrameCount,   // not a whole number of at least 0
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows

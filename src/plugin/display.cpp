@@ -16,8 +16,6 @@ DisplayState display;
 
 namespace {
 
-const int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
-
 void setPerspective(int width, int height) {
     gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
 }
@@ -28,12 +26,18 @@ void readSettings(winampVisModule *vis) {
     const std::string path = platform::libraryDirectory(vis->hDllInstance) + settingsFileName;
     display.width = platform::profileInt(path, vis->description, "width", display.width);
     display.height = platform::profileInt(path, vis->description, "height", display.height);
-    // Only the width is checked; an accepted width keeps whatever height the file gives.
-    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), display.width) ==
-        std::end(acceptedWidths)) {
+    // A height that cannot make a picture is refused like a width the plug-in does not offer; any other
+    // height is kept with an accepted width.
+    if (!acceptedDisplaySize(display.width, display.height)) {
         display.width = 640;
         display.height = 480;
     }
+}
+
+bool acceptedDisplaySize(int width, int height) {
+    const bool offeredWidth =
+        std::find(std::begin(acceptedWidths), std::end(acceptedWidths), width) != std::end(acceptedWidths);
+    return offeredWidth && height >= 1 && height <= largestHeight;
 }
 
 bool askFullscreen() {

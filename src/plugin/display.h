@@ -21,6 +21,13 @@ extern DisplayState display;
 // The name of the settings file beside the library.
 inline constexpr const char *settingsFileName = "plugin.ini";
 
+// The widths the plug-in offers, and the tallest height it accepts with them: no display mode of these
+// widths is taller, and a taller surface would only cost memory (a 1600 × 4096 frame is 26 MB).
+inline constexpr int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
+inline constexpr int largestHeight = 4096;
+// True for a size readSettings keeps; anything else becomes 640 × 480.
+bool acceptedDisplaySize(int width, int height);
+
 void readSettings(winampVisModule *vis);
 bool askFullscreen(); // the start-up question; true for Yes
 void resizeView(int width, int height);

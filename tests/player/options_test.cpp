@@ -95,6 +95,7 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
         {{"--size", "800x-600"}, OptionError::badSize},
         {{"--size", "800x600x2"}, OptionError::badSize},
         {{"--size", "800x99999"}, OptionError::badSize},
+        {{"--size", "800x4097"}, OptionError::badSize}, // taller than the plug-in accepts
         {{"--size", "1366x768"}, OptionError::unacceptedWidth},
         {{"--size", "0x480"}, OptionError::badSize},
         {{"--frames", "ten"}, OptionError::badFrameCount},

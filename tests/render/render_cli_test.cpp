@@ -175,7 +175,10 @@ TEST_F(RenderCli, MusicThatCannotBeReadExitsWithTwoAndOneLine) {
     fs::create_directories(folder / "album");
     for (const char *name : {"missing.wav", "notes.wav", "song.mid", "album"}) {
         const std::string music = (folder / name).string();
-        EXPECT_EQ(run(music + " -o " + (folder / "out" / "x.mp4").string()), 2) << name;
+        EXPECT_EQ(run(music + " -o " + (folder / "out" / "x.mp4").string() + " --frames " +
+                      (folder / "out" / "frames").string()),
+                  2)
+            << name;
         EXPECT_NE(oneLine().find(music + ": "), std::string::npos) << name << ": " << file(folder / "log");
         EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out")) << name;
     }
@@ -185,7 +188,8 @@ TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
     const std::string clip = writeClip("clip.wav").string();
     fs::create_directories(folder / "no-programs");
     const std::string command = "env PATH=" + (folder / "no-programs").string() + " " + TANNIX_RENDER + " " +
-                                clip + " -o " + (folder / "out" / "x.mp4").string() + " --size 640x480 >" +
+                                clip + " -o " + (folder / "out" / "x.mp4").string() + " --frames " +
+                                (folder / "out" / "frames").string() + " --size 640x480 >" +
                                 (folder / "log").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -206,7 +210,9 @@ TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(fd, STDOUT_FILENO);
             ::dup2(fd, STDERR_FILENO);
-            ::execl(TANNIX_RENDER, TANNIX_RENDER, "-o", video.c_str(), "--size", "640x480", nullptr);
+            const std::string frames = (out / "frames").string();
+            ::execl(TANNIX_RENDER, TANNIX_RENDER, "-o", video.c_str(), "--frames", frames.c_str(), "--size",
+                    "640x480", nullptr);
             ::_exit(127);
         }
         // Wait until the encoder has written part of the video (the music's WAV comes before it).
@@ -226,6 +232,52 @@ TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
             << status << ": " << file(folder / "log");
         EXPECT_EQ(entries(out), std::vector<fs::path>{}) << strsignal(signal);
+    }
+}
+
+// A data folder of our own: the real pictures, and the settings file the test gives.
+fs::path dataFolder(const fs::path &folder, const std::string &settings) {
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(TANNIX_RENDER).parent_path() / "Pelagor", folder / "Pelagor");
+    std::ofstream(folder / "plugin.ini") << settings;
+    return folder;
+}
+
+// Frames appear as a whole folder only when the run is complete; a visualisation that cannot start leaves
+// no folder behind.
+TEST_F(RenderCli, FramesAppearOnlyWhenTheRunIsComplete) {
+    fs::create_directories(folder / "no-pictures");
+    EXPECT_EQ(run("--data " + (folder / "no-pictures").string() + " --frames " +
+                  (folder / "out" / "frames").string() + " --duration 0.1 --fps 10"),
+              1)
+        << file(folder / "log");
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
+
+    // An earlier run's folder keeps what it holds and receives the new frames.
+    fs::create_directories(folder / "kept");
+    std::ofstream(folder / "kept" / "notes.txt") << "mine\n";
+    ASSERT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 0)
+        << file(folder / "log");
+    EXPECT_EQ(entries(folder / "kept"),
+              (std::vector<fs::path>{"frame_00001.png", "frame_00002.png", "notes.txt"}));
+    EXPECT_EQ(file(folder / "kept" / "notes.txt"), "mine\n");
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"kept", "log", "no-pictures", "out"}))
+        << "no temporary folder left";
+}
+
+// Settings that cannot make a picture give the plug-in's fallback size instead of a crash.
+TEST_F(RenderCli, AHeightThatCannotMakeAPictureGivesTheFallbackSize) {
+    for (const char *height : {"0", "-480", "100000"}) {
+        const fs::path data =
+            dataFolder(folder / ("data" + std::string(height)),
+                       std::string("[Vellumbra Tannix 2.0b]\nwidth=800\nheight=") + height + "\n");
+        const fs::path frames = folder / ("frames" + std::string(height));
+        ASSERT_EQ(
+            run("--data " + data.string() + " --frames " + frames.string() + " --duration 0.05 --fps 20"), 0)
+            << height << ": " << file(folder / "log");
+        const std::string png = file(frames / "frame_00001.png");
+        ASSERT_GT(png.size(), 24u) << height;
+        EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8)) << height << ": 640 × 480";
     }
 }
 

@@ -54,6 +54,14 @@ TEST_F(SettingsTest, SizeFromTheFileWithTheWidthChecked) {
         {"[Vellumbra Tannix 2.0b]\nwidth=\n", 1024, 768},           // an empty value keeps the default
         {"[Vellumbra Tannix 2.0b]\nwidth=1600px\nheight=1200\n", 1600, 1200},
         {"[Vellumbra Tannix 2.0b]\nwidth=99999999999999\n", 640, 480},
+        // A height that cannot make a picture goes the way of an unaccepted width.
+        {"[Vellumbra Tannix 2.0b]\nwidth=800\nheight=0\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=800\nheight=-600\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=800\nheight=4097\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=1600\nheight=99999999999999\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=800\nheight=wide\n", 640, 480},
+        {"[Vellumbra Tannix 2.0b]\nwidth=800\nheight=1\n", 800, 1},
+        {"[Vellumbra Tannix 2.0b]\nwidth=1600\nheight=4096\n", 1600, 4096},
     };
     for (const Case &c : cases)
         EXPECT_EQ(read(c.contents), std::make_pair(c.width, c.height))

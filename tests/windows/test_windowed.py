@@ -30,6 +30,8 @@ CASES = [
     ("no section for the plug-in", "[Another plugin]\nwidth=1280\nheight=720\n", 1024, 768),
     ("width not offered", SECTION + "width=1366\nheight=720\n", 640, 480),
     ("offered width keeps its height", SECTION + "width=1280\nheight=720\n", 1280, 720),
+    ("height 0 refused", SECTION + "width=800\nheight=0\n", 640, 480),
+    ("height too tall refused", SECTION + "width=800\nheight=100000\n", 640, 480),
 ]
 
 
