@@ -90,7 +90,16 @@ void destroyWindow(winampVisModule *) {
     terminateWhenUnused();
 }
 
-void presentFrame() { eglSwapBuffers(eglDisplay, surface); }
+namespace {
+long presents = 0;
+} // namespace
+
+void presentFrame() {
+    eglSwapBuffers(eglDisplay, surface);
+    ++presents;
+}
+
+long presentedFrames() { return presents; }
 
 void setWindowTitle(const char *) {}
 

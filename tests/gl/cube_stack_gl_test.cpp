@@ -112,15 +112,6 @@ class CubeStackGL : public ::testing::Test {
         return result;
     }
 
-    // The first seed whose first random number, modulo 19, is r.
-    static uint32_t seedGiving(int r) {
-        for (uint32_t seed = 0;; ++seed) {
-            seedRand15(seed);
-            if (rand15() % 19 == r)
-                return seed;
-        }
-    }
-
     static inline std::unique_ptr<OffscreenContext> context;
     static inline std::unique_ptr<TextureLibrary> library;
     winampVisModule vis{};
@@ -184,18 +175,19 @@ TEST_F(CubeStackGL, SilenceTurnsOneDegreeAFrameAndHoldsTheSwing) {
 }
 
 TEST_F(CubeStackGL, StartTakesOneRandomNumberForItsTexturePair) {
+    // Worked out from the generator's rule: seed 17 steps to 6169232, whose high half 94 picks row 94 % 19
+    // = 18; seed 0 steps to 2531011, high half 38, row 0.
     struct Case {
-        int r;
+        uint32_t seed, after;
         int unit0, unit1; // TextureLibrary indices
     } cases[] = {
-        {18, 1, 22},
-        {0, 22, 1},
+        {17, 6169232, 1, 22},
+        {0, 2531011, 22, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "r " << c.r);
-        const uint32_t seed = seedGiving(c.r);
-        const uint32_t after = rand15State();
-        seedRand15(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        const uint32_t after = c.after;
+        seedRand15(c.seed);
         CubeStackScene scene(40.0, 64.0f, 64.0f);
         EXPECT_TRUE(scene.start(library.get()));
         EXPECT_EQ(rand15State(), after);

@@ -187,19 +187,22 @@ TEST_F(MetaballGL, ColourIsTheBandOfTheScaledLevelInTheRangeSeen) {
 }
 
 TEST_F(MetaballGL, StartDrawsThePairThenTheUnit1Mode) {
+    // Seeds, and the pair (first number % 19), the mode (second number % 55) and the generator's state after
+    // both, worked out from the generator's rule by hand.
     struct Case {
-        int pair, textureA, textureB;
-    } cases[] = {{0, 0, 4}, {6, 10, 11}, {10, 7, 14}, {16, 20, 17}, {18, 1, 22}};
+        uint32_t seed;
+        int pair, mode;
+        uint32_t after;
+        int textureA, textureB;
+    } cases[] = {{0, 0, 19, 505908858u, 0, 4},
+                 {25, 6, 40, 3083712347u, 10, 11},
+                 {3, 10, 46, 471647893u, 7, 14},
+                 {5, 16, 38, 1880463015u, 20, 17},
+                 {17, 18, 37, 1743419155u, 1, 22}};
     for (const Case &c : cases) {
-        // A seed whose first draw picks this pair.
-        uint32_t seed = 0;
-        seedRand15(seed);
-        while (rand15() % 19 != c.pair)
-            seedRand15(++seed);
-        const int mode = rand15() % 55;
-        const uint32_t after = rand15State();
-
-        seedRand15(seed);
+        const int mode = c.mode;
+        const uint32_t after = c.after;
+        seedRand15(c.seed);
         auto scene = started();
         EXPECT_EQ(rand15State(), after);
         EXPECT_EQ(scene->pairChoice, c.pair);

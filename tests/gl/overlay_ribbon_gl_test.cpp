@@ -126,6 +126,7 @@ TEST_F(OverlayRibbonGL, OverlaysRestoreMatricesAndLeaveDepthWritesOnInModelview)
 TEST_F(OverlayRibbonGL, OverlaysIgnoreTheScenesMatrices) {
     const OverlayPainter painter;
     const auto plain = feedback([&] { painter.mirrorQuadrantsOverlay(0.0f); });
+    ASSERT_NEAR(coveredArea(plain), 4.0, 1e-3) << "the overlay covers the view";
     glMatrixMode(GL_PROJECTION);
     glFrustum(-1, 1, -1, 1, 1, 10);
     glMatrixMode(GL_MODELVIEW);
@@ -348,6 +349,12 @@ TEST_F(OverlayRibbonGL, UndefinedSidesBorrowANeighboursAndStayFinite) {
     for (const Case &c : cases) {
         const auto polygons =
             feedback([&] { drawRibbon(c.points.data(), int(c.points.size()), halfWidth, eye); });
+        // Feedback mode silently drops a polygon with a NaN corner, so an area of 0 alone would pass a band
+        // of NaN sides: every segment's quad must come back, as two triangles or one quad.
+        size_t triangles = 0;
+        for (const Polygon &p : polygons)
+            triangles += p.size() - 2;
+        EXPECT_EQ(triangles, 2 * (c.points.size() - 1)) << c.what;
         for (const Polygon &p : polygons)
             for (const Corner &v : p)
                 EXPECT_TRUE(finite(v)) << c.what;

@@ -106,10 +106,13 @@ TEST_F(PluginGL, ResizeFollowsTheClientAreaAndSurvivesAZeroHeight) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A Render that forgets to present its frame shows nothing on a real display: each one must present once.
 TEST_F(PluginGL, EveryFramePresentsTheDisplayAndKeepsTheStack) {
     const int depth = integer(GL_MODELVIEW_STACK_DEPTH);
+    const long presentedBefore = presentedFrames();
     for (int i = 0; i < 30; ++i)
         ASSERT_EQ(render(), 0);
+    EXPECT_EQ(presentedFrames() - presentedBefore, 30);
     EXPECT_EQ(integer(GL_MODELVIEW_STACK_DEPTH), depth);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(director->timer().frames(), 30);
@@ -132,16 +135,28 @@ TEST_F(PluginGL, LevelFollowsTheMusicUnlessFrozen) {
     EXPECT_EQ(controls.level, 10.0f);
 }
 
+// Escape ends every Render until the next Init. Its key-up goes to the window Quit destroys, so the key is
+// still marked down when the host starts the visualisation again: Init itself must clear it, or the second
+// run quits on its first frame.
 TEST_F(PluginGL, EscapeEndsEveryRenderUntilTheNextInit) {
     EXPECT_EQ(render(), 0);
     display.keyState[vkEscape] = 1;
-    EXPECT_EQ(render(), 1);
-    display.keyState[vkEscape] = 0;
     EXPECT_EQ(render(), 1);
     EXPECT_EQ(render(), 1);
 
     vis->Quit(vis);
     EXPECT_EQ(director, nullptr);
+    ASSERT_EQ(vis->Init(vis), 0);
+    EXPECT_EQ(render(), 0);
+}
+
+// The quit request alone (the key already released) must not outlive Quit either.
+TEST_F(PluginGL, AReleasedEscapeStillEndsRendersUntilTheNextInit) {
+    display.keyState[vkEscape] = 1;
+    EXPECT_EQ(render(), 1);
+    display.keyState[vkEscape] = 0;
+    EXPECT_EQ(render(), 1);
+    vis->Quit(vis);
     ASSERT_EQ(vis->Init(vis), 0);
     EXPECT_EQ(render(), 0);
 }

@@ -152,18 +152,22 @@ void expectUnit(const UnitState &actual, const UnitState &expected, const char *
 }
 
 TEST_F(TunnelGL, StartDrawsThePairThenTheModeAndTakesThatRowsTextures) {
+    // Seeds, and the pair (first number % 19), the mode (second number % 56) and the generator's state after
+    // both, worked out from the generator's rule by hand.
     struct Case {
-        int pair, a, b;
-    } cases[] = {{0, 1, 22}, {6, 10, 11}, {10, 14, 7}, {17, 21, 15}, {18, 0, 5}};
+        uint32_t seed;
+        int pair, mode;
+        uint32_t after;
+        int a, b;
+    } cases[] = {{0, 0, 47, 505908858u, 1, 22},
+                 {25, 6, 5, 3083712347u, 10, 11},
+                 {3, 10, 28, 471647893u, 14, 7},
+                 {11, 17, 40, 1811941085u, 21, 15},
+                 {17, 18, 2, 1743419155u, 0, 5}};
     for (const Case &c : cases) {
-        uint32_t seed = 0;
-        seedRand15(seed);
-        while (rand15() % 19 != c.pair)
-            seedRand15(++seed);
-        const int mode = rand15() % 56;
-        const uint32_t after = rand15State();
-
-        seedRand15(seed);
+        const int mode = c.mode;
+        const uint32_t after = c.after;
+        seedRand15(c.seed);
         scene->start(library.get());
         EXPECT_EQ(scene->pairChoice, c.pair);
         EXPECT_EQ(scene->modeChoice, mode) << "pair " << c.pair;

@@ -53,12 +53,14 @@ TEST_F(FrameTimerTest, MeasuresTheStepOverTenFrames) {
     }
 }
 
+// 100 / (160 × 0.01f) with 0.01f = 0.00999999977648258…: a timer computing in plain doubles (62.5), or in
+// single precision throughout, misses these digits.
 TEST_F(FrameTimerTest, SingleFloatConstantsShowInTheEighthDigit) {
     FrameTimer timer;
     tenFrames(timer, 0);
     tenFrames(timer, 160);
-    EXPECT_NE(timer.rate(), 62.5);
-    EXPECT_EQ(timer.rate(), double(100.0f) / (160.0 * double(0.01f)));
+    EXPECT_DOUBLE_EQ(timer.rate(), 62.50000139698389);
+    EXPECT_DOUBLE_EQ(timer.step(), 0.015999999642372132);
 }
 
 TEST_F(FrameTimerTest, AcrossTheTickCounterWrap) {

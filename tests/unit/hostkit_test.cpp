@@ -5,6 +5,7 @@
 #include "synthetic_signal.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,42 @@ TEST(PngWriter, WritesSignatureHeaderAndEveryPixel) {
     EXPECT_EQ(file[23], 2);                                      // height
     EXPECT_FALSE(writePng(path, 3, 3, rgb));                     // wrong pixel count
     EXPECT_FALSE(writePng("/nonexistent/dir/x.png", 3, 2, rgb)); // cannot be written
+}
+
+// What an independent reader makes of a file: libpng checks every chunk's CRC and zlib the Adler-32 sum.
+std::vector<uint8_t> readWithLibpng(const std::string &path, int &width, int &height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    width = int(image.width);
+    height = int(image.height);
+    return rgb;
+}
+
+// Catches a writer that repeats a row, swaps channels, miscounts a stored block or writes a wrong CRC or
+// Adler-32: every pixel must come back as written, in a picture small enough for one deflate block and in
+// one that needs two (200 × 120 is 72,120 bytes of rows).
+TEST(PngWriter, AnIndependentReaderGetsBackEveryPixel) {
+    const std::string path = (std::filesystem::temp_directory_path() / "tannix-png-read-test.png").string();
+    for (auto [width, height] : {std::pair{3, 2}, std::pair{200, 120}}) {
+        std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = uint8_t(i * 7 + i / 251); // no two neighbouring rows or channels alike
+        ASSERT_TRUE(writePng(path, width, height, rgb));
+        int readWidth = 0, readHeight = 0;
+        const std::vector<uint8_t> read = readWithLibpng(path, readWidth, readHeight);
+        std::remove(path.c_str());
+        EXPECT_EQ(readWidth, width);
+        EXPECT_EQ(readHeight, height);
+        EXPECT_TRUE(read == rgb) << width << " x " << height << ": the pixels differ";
+    }
 }
 
 } // namespace

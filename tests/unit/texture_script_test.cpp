@@ -125,17 +125,20 @@ TEST_F(TextureScriptTest, EveryRecordReseedsEvenWhenItDoesNothing) {
 
 TEST_F(TextureScriptTest, NoiseDrawsOneNumberPerPixelInRowOrder) {
     run({{0x02, 0x01, 0, 0, 0, 0, 0, 0, 9}});
-    seedRand15(9);
-    for (int x = 0; x < 256; ++x)
-        ASSERT_EQ(at(x, 0).g, rand15() % 255) << x;
-    EXPECT_EQ(at(0, 1).g, rand15() % 255);
+    // From seed 9 the generator's numbers modulo 255 begin 68, 31, 70, 213; the 256th is 188, the 257th 152.
+    EXPECT_EQ(at(0, 0).g, 68);
+    EXPECT_EQ(at(1, 0).g, 31);
+    EXPECT_EQ(at(2, 0).g, 70);
+    EXPECT_EQ(at(3, 0).g, 213);
+    EXPECT_EQ(at(255, 0).g, 188);
+    EXPECT_EQ(at(0, 1).g, 152) << "the second row follows the first";
 }
 
 // What each built-in texture must look like, read off its layer after its script.
 TEST_F(TextureScriptTest, BuiltInScriptsPaintTheirLooks) {
     struct Look {
         const char *name;
-        bool (*holds)(const Pixel &); // true of every texel
+        bool (*holds)(const Pixel &); // true of every texel; none where no rule fits every texel
     };
     const Look looks[ScriptTextureSet::count] = {
         {"blue glow", [](const Pixel &p) { return p.b >= p.g && p.g >= p.r; }},
@@ -144,7 +147,7 @@ TEST_F(TextureScriptTest, BuiltInScriptsPaintTheirLooks) {
          [](const Pixel &p) {
              return p == Pixel{0, 0, 0};
          }},
-        {"colour swirl", [](const Pixel &) { return true; }},
+        {"colour swirl", nullptr}, // its look is the channels pulled apart, checked below
         {"grey swirl", [](const Pixel &p) { return p.r == p.g && p.g == p.b; }},
     };
     seedRand15(12345);
@@ -154,7 +157,7 @@ TEST_F(TextureScriptTest, BuiltInScriptsPaintTheirLooks) {
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x) {
                 const Pixel p = at(x, y);
-                ASSERT_TRUE(looks[i].holds(p)) << looks[i].name << " at " << x << "," << y;
+                ASSERT_TRUE(!looks[i].holds || looks[i].holds(p)) << looks[i].name << " at " << x << "," << y;
                 bright += p.r + p.g + p.b > 600;
                 coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
             }

@@ -73,8 +73,21 @@ TEST(SphereMesh, DeformationsWithoutAmplitudeChangeNothing) {
     deformed.displaceByNoise(0.0f, 64);
     for (int i = 0; i < plain.vertexCount; ++i) {
         EXPECT_EQ(plain.vertices[size_t(i)].x, deformed.vertices[size_t(i)].x);
+        EXPECT_EQ(plain.vertices[size_t(i)].y, deformed.vertices[size_t(i)].y);
         EXPECT_EQ(plain.vertices[size_t(i)].z, deformed.vertices[size_t(i)].z);
     }
+}
+
+// Each axis moves by its own amplitude, from the other two old coordinates: a y line that reads the new x,
+// or the wrong pair, or drops its phase, misses these hand-worked values.
+TEST(SphereMesh, SineDeformationMovesEachAxisFromTheOldCoordinates) {
+    TriMesh mesh;
+    mesh.allocate(1, 0);
+    mesh.vertices[0] = {1.0f, 0.5f, 0.25f};
+    mesh.sineDeform({0.1f, 0.2f, 0.3f}, {0.0f, 0.0f, 1.5707964f}, 2);
+    EXPECT_NEAR(mesh.vertices[0].x, 1.0707107, 1e-6); // 1 + 0.1 sin(2 · 0.25 · 0.5 · π)
+    EXPECT_NEAR(mesh.vertices[0].y, 0.7, 1e-6);       // 0.5 + 0.2 sin(2 · 1 · 0.25 · π)
+    EXPECT_NEAR(mesh.vertices[0].z, -0.05, 1e-6);     // 0.25 + 0.3 sin(2 · 1 · 0.5 · π + π/2)
 }
 
 TEST(SphereMeshSet, TheSpikyBlobKeepsThePlainSphereNormals) {
@@ -85,6 +98,7 @@ TEST(SphereMeshSet, TheSpikyBlobKeepsThePlainSphereNormals) {
     double largestPush = 0;
     for (int i = 0; i < 994; ++i) {
         EXPECT_EQ(blob.normals[size_t(i)].x, plain.normals[size_t(i)].x);
+        EXPECT_EQ(blob.normals[size_t(i)].y, plain.normals[size_t(i)].y);
         EXPECT_EQ(blob.normals[size_t(i)].z, plain.normals[size_t(i)].z);
         largestPush = std::max(largestPush, std::fabs(length(blob.vertices[size_t(i)]) - 1.0));
     }
