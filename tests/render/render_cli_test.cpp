@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,15 +114,51 @@ TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
     EXPECT_EQ(frames, 10);
 }
 
+// The sheet as RGB rows, read with libpng; empty when it is not a PNG.
+std::vector<uint8_t> readPng(const std::string &path, int &width, int &height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    return rgb;
+}
+
+// Cells are 320 × 240 thumbnails over a 24-pixel label, 4 pixels apart, six to a row. A sheet with a cell
+// too many or too few changes its height; one that never moves on to the next scene shows the same picture
+// in every cell.
 TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
     const std::string sheet = (folder / "sheet.png").string();
     ASSERT_EQ(run("--contact-sheet " + sheet + " --seconds 0.2 --fps 10 --size 640x480"), 0)
         << file(folder / "log");
-    const std::string png = file(sheet);
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png.substr(16, 4), std::string("\0\0\x07\x9c", 4)); // 6 × 320 + 7 × 4 = 1948 wide
-    EXPECT_NE(file(folder / "log").find("scenes in"), std::string::npos);
+    const std::string log = file(folder / "log");
+    const size_t said = log.find(" scenes in ");
+    ASSERT_NE(said, std::string::npos) << log;
+    const int scenes = std::atoi(log.c_str() + log.rfind('\n', said) + 1);
+    ASSERT_GT(scenes, 0) << log;
+
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = readPng(sheet, width, height);
+    ASSERT_FALSE(rgb.empty());
+    const int rows = (scenes + 5) / 6;
+    EXPECT_EQ(width, 1948); // 6 × 320 + 7 × 4
+    EXPECT_EQ(height, rows * 264 + (rows + 1) * 4);
+
+    auto thumbnail = [&](int cell) {
+        const int left = 4 + (cell % 6) * 324, top = 4 + (cell / 6) * 268;
+        std::vector<uint8_t> pixels;
+        for (int y = top; y < top + 240 && y < height; ++y)
+            pixels.insert(pixels.end(), rgb.begin() + (size_t(y) * size_t(width) + size_t(left)) * 3,
+                          rgb.begin() + (size_t(y) * size_t(width) + size_t(left) + 320) * 3);
+        return pixels;
+    };
+    for (int cell = 1; cell < scenes; ++cell)
+        EXPECT_NE(thumbnail(cell), thumbnail(cell - 1)) << "cells " << cell << " and " << cell + 1;
 }
 
 TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
