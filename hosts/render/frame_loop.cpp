@@ -8,9 +8,11 @@
 #include "plugin/display.h"
 #include "plugin/display_egl.h"
 #include "plugin/frame.h"
+#include "plugin/module.h"
 #include "plugin/vis.h"
 #include "png_writer.h"
 #include "progress.h"
+#include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
 #include "video_writer.h"
 
@@ -32,6 +34,16 @@ std::string framePath(const std::string &dir, long frame) {
 }
 
 // Frames go into a folder that appears only when the run is complete, so each is written in place.
+// The label of the scene the director is showing, found by its place in the ring rather than by counting
+// presses, so that a cell can never claim a scene it does not show.
+std::string currentSceneLabel() {
+    const std::span<const SceneEntry> ring = sceneRing();
+    for (int position = 1; director && position <= director->sceneCount(); ++position)
+        if (director->scene(position) == director->currentScene())
+            return std::to_string(position) + " " + ring[size_t(position - 1)].name;
+    return "?";
+}
+
 bool writeFrame(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
     if (!writePng(path, width, height, rgb)) {
         std::fprintf(stderr, "tannix-render: cannot write %s\n", path.c_str());
@@ -104,7 +116,7 @@ int renderContactSheet(FrameRunner &runner, double start, long framesPerScene, c
         }
         int width = 0, height = 0;
         const std::vector<uint8_t> pixels = readFrame(width, height);
-        sheet.add(pixels, width, height, std::to_string(scene + 1) + " " + ring[scene].name);
+        sheet.add(pixels, width, height, currentSceneLabel());
         runner.render(start + double(framesPerScene) / runner.fps(), true); // on to the next scene
         progress.frameDone();
     }

@@ -130,8 +130,8 @@ std::vector<uint8_t> readPng(const std::string &path, int &width, int &height) {
 }
 
 // Cells are 320 × 240 thumbnails over a 24-pixel label, 4 pixels apart, six to a row. A sheet with a cell
-// too many or too few changes its height; one that never moves on to the next scene shows the same picture
-// in every cell.
+// too many shows it after the last scene's (or changes the height); one that never moves on to the next scene
+// labels every cell with the scene the director shows, so its labels are all alike.
 TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
     const std::string sheet = (folder / "sheet.png").string();
     ASSERT_EQ(run("--contact-sheet " + sheet + " --seconds 0.2 --fps 10 --size 640x480"), 0)
@@ -149,16 +149,24 @@ TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
     EXPECT_EQ(width, 1948); // 6 × 320 + 7 × 4
     EXPECT_EQ(height, rows * 264 + (rows + 1) * 4);
 
-    auto thumbnail = [&](int cell) {
+    // Rows first to last of one cell's picture (0 to 239) or label (240 to 263).
+    auto part = [&](int cell, int firstRow, int endRow) {
         const int left = 4 + (cell % 6) * 324, top = 4 + (cell / 6) * 268;
         std::vector<uint8_t> pixels;
-        for (int y = top; y < top + 240 && y < height; ++y)
+        for (int y = top + firstRow; y < top + endRow && y < height; ++y)
             pixels.insert(pixels.end(), rgb.begin() + (size_t(y) * size_t(width) + size_t(left)) * 3,
                           rgb.begin() + (size_t(y) * size_t(width) + size_t(left) + 320) * 3);
         return pixels;
     };
-    for (int cell = 1; cell < scenes; ++cell)
-        EXPECT_NE(thumbnail(cell), thumbnail(cell - 1)) << "cells " << cell << " and " << cell + 1;
+    for (int cell = 1; cell < scenes; ++cell) {
+        EXPECT_NE(part(cell, 0, 240), part(cell - 1, 0, 240)) << "pictures " << cell << " and " << cell + 1;
+        EXPECT_NE(part(cell, 240, 264), part(cell - 1, 240, 264)) << "labels " << cell << " and " << cell + 1;
+    }
+    if (scenes % 6 != 0) {
+        const std::vector<uint8_t> empty = part(scenes, 0, 264);
+        EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](uint8_t v) { return v == 12; }))
+            << "nothing after the last scene's cell";
+    }
 }
 
 TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
