@@ -219,10 +219,17 @@ void renderFrames(winampVisModule &module) {
             sessionEvent("wmquit").emit();
             break;
         }
+        // The ticks either side of Render bound the tick the plug-in itself read inside it.
         session.phase = "render";
+        const DWORD startTick = GetTickCount();
         const int result = module.Render(&module);
+        const DWORD endTick = GetTickCount();
         session.phase = "host";
-        sessionEvent("render").number("result", result).emit();
+        sessionEvent("render")
+            .number("result", result)
+            .number("start", startTick)
+            .number("end", endTick)
+            .emit();
         reportTitle(window, lastTitle);
         if (result != 0 && !o.keepRendering)
             break;

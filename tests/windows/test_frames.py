@@ -95,12 +95,16 @@ class FrameRateTitle(unittest.TestCase):
                 self.assertEqual(int(count.group(1)), int(after["frame"]) - int(before["frame"]))
 
     def test_title_changes_at_most_once_a_second(self):
+        # The plug-in reads its clock somewhere inside Render, so the longest its two readings can be apart is
+        # from the start of the earlier Render to the end of the later one; a preempted host cannot shrink
+        # that, and a title set every frame still falls far short of a second.
+        renders = {r["frame"]: r for r in self.report.all("render")}
         for before, after in zip(self.titles, self.titles[1:]):
             with self.subTest(frame=after["frame"]):
-                ticks = int(after["tick"]) - int(before["tick"])
+                longest = int(renders[after["frame"]]["end"]) - int(renders[before["frame"]]["start"])
                 # The plug-in compares single-precision seconds; allow their rounding and a tick of jitter.
                 slack = float32_spacing(int(after["tick"]) * 0.001) * 1000 + 2
-                self.assertGreaterEqual(ticks, 1000 - slack)
+                self.assertGreaterEqual(longest, 1000 - slack)
 
 
 if __name__ == "__main__":
