@@ -1,13 +1,17 @@
-// scene_bench.cpp — what each scene of the ring costs per frame at 1024 × 768 on the offscreen display:
-// update + draw up to the GL driver (the geometry and the calls handed over, glFinish excluded), and the
-// whole frame with the driver's work (glFinish included), at loudness 0 and 127.
-// Run: build/linux/bin/tannix_bench --benchmark_filter=Scene
+// scene_bench.cpp — what each scene of the ring costs per frame at 1024 × 768 on the offscreen display, at
+// loudness 0 and 127: the full frame (the row's time) and our CPU in update and draw (ourCPU_us), over the
+// same 120 frames of the scene's first two seconds every run, after a first (frame_meter.h says what each
+// figure holds). frame that is not measured, in which the driver compiles its programs. The scene is built
+// and started afresh on the state Init leaves, as the director would start it. Run:
+// build/linux/bin/tannix_bench --benchmark_filter=SceneFrame
 #include "platform/platform.h"
 #include "plugin/module.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
 #include "synthetic_signal.h"
+
+#include "frame_meter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +20,6 @@ namespace {
 void SceneFrame(benchmark::State &state) {
     const size_t position = size_t(state.range(0));
     const float level = float(state.range(1));
-    const bool waitForDriver = state.range(2) != 0;
     platform::setMessageAnswerer([](const platform::MessageRequest &) { return int(platform::answerNo); });
     platform::setVirtualClock(uint64_t(3600) * 1000000u);
     winampVisModule *vis = winampVisGetHeader()->getModule(0);
@@ -31,17 +34,26 @@ void SceneFrame(benchmark::State &state) {
         scene->start(shared.textureLibrary.get());
         scene->reset();
         fillSyntheticSignal(*vis, level > 0 ? SyntheticSignal::loud : SyntheticSignal::silent, 0.0);
-        for (auto _ : state) {
-            platform::advanceVirtualClock(16667);
+        // One frame first, unmeasured: the driver compiles its programs for the scene's state in it.
+        auto frame = [&] {
+            platform::advanceVirtualClock(frameStepMicroseconds);
             scene->update(level, vis, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
             scene->draw(vis);
-            if (waitForDriver)
-                glFinish();
+        };
+        frame();
+        glFinish();
+        FrameMeter meter;
+        for (auto _ : state) {
+            meter.begin();
+            frame();
+            meter.end();
+            glFinish();
         }
+        meter.report(state);
         state.SetLabel(sceneRing()[position].name);
     }
     vis->Quit(vis);
@@ -51,10 +63,13 @@ void SceneFrame(benchmark::State &state) {
 void everyScene(benchmark::internal::Benchmark *benchmark) {
     for (int position = 0; position < int(sceneRing().size()); ++position)
         for (int level : {0, 127})
-            for (int finish : {0, 1})
-                benchmark->Args({position, level, finish});
-    benchmark->ArgNames({"scene", "level", "glFinish"});
+            benchmark->Args({position, level});
+    benchmark->ArgNames({"scene", "level"});
 }
-BENCHMARK(SceneFrame)->Apply(everyScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneFrame)
+    ->Apply(everyScene)
+    ->Iterations(measuredFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
