@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -101,13 +104,33 @@ TEST_F(AudioFile, NamesWhatIsWrongWithFilesThatAreNotMusic) {
     }
 }
 
+// Root reads every file, and CI runs as root: there the reading is done by a child that has given up root
+// for the unprivileged "nobody", so that the refusal is tested wherever the suite runs.
 TEST_F(AudioFile, RefusesAFileItMayNotRead) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     write(folder / "locked.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, tones(44100, 100));
     fs::permissions(folder / "locked.wav", fs::perms::none);
-    AudioClip clip;
-    EXPECT_EQ(readAudioFile((folder / "locked.wav").string(), clip).error, AudioFileError::unreadable);
+    const std::string path = (folder / "locked.wav").string();
+    auto readLocked = [&path] {
+        AudioClip clip;
+        return readAudioFile(path, clip).error;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(readLocked(), AudioFileError::unreadable);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(100);
+        ::_exit(int(readLocked()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "could not give up root";
+    EXPECT_EQ(AudioFileError(WEXITSTATUS(status)), AudioFileError::unreadable);
 }
 
 TEST_F(AudioFile, WritesAPieceOfAClipAsWav) {
