@@ -1,6 +1,7 @@
 // main.cpp — tannix, the desktop player. It runs the plug-in exactly as a Winamp host does: the one export,
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
 // own window; the player only pumps the events, as a host pumps the window's messages between Render calls.
+#include "audio_device_release.h"
 #include "audio_file.h"
 #include "audio_source.h"
 #include "capture_devices.h"
@@ -187,7 +188,7 @@ int main(int argc, char **argv) {
     int status = done;
     std::unique_ptr<AudioSource> audio = openMusic(options, status);
     if (!audio) {
-        SDL_Quit();
+        quitSdl();
         return status;
     }
     std::fflush(stdout);
@@ -196,7 +197,7 @@ int main(int argc, char **argv) {
     winampVisModule *vis = header ? header->getModule(0) : nullptr;
     if (!vis) {
         audio.reset();
-        SDL_Quit();
+        quitSdl();
         return complain("the plug-in offers no visualisation", failed);
     }
 
@@ -214,7 +215,7 @@ int main(int argc, char **argv) {
     vis->nCh = 2;
     if (vis->Init(vis) != 0) {
         audio.reset();
-        SDL_Quit();
+        quitSdl();
         return complain("the visualisation could not start", failed);
     }
     long frames = 0;
@@ -223,6 +224,6 @@ int main(int argc, char **argv) {
     audio.reset();
     if (options.frames || ending == Ending::musicEnded)
         std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
-    SDL_Quit();
+    quitSdl();
     return done;
 }

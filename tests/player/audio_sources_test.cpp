@@ -3,6 +3,7 @@
 // of it. Real SDL audio on its dummy driver, which plays and captures (silence) in real time.
 #include "capture_devices.h"
 #include "capture_source.h"
+#include "captured_sound.h"
 #include "file_playback.h"
 #include "signal_watch.h"
 #include "stopwatch.h"
@@ -50,6 +51,28 @@ TEST(CaptureDevices, DeviceIsFoundByItsNameOrAPartOnlyItHas) {
         EXPECT_EQ(match.error.find('\n'), std::string::npos);
     }
     EXPECT_NE(findCaptureDevice(names, "usb").error.find("'USB Audio Analog'"), std::string::npos);
+}
+
+TEST(CapturedSound, TheWindowHoldsTheNewestFramesOldestFirst) {
+    CapturedSound sound;
+    std::vector<float> window(8);                                // four frames
+    sound.hear(std::vector<float>{1, -1, 2, -2, 3, -3, 9}, 0.0); // the lone 9 is half a frame
+    sound.copyNewest(window);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 1, -1, 2, -2, 3, -3}));
+
+    // Round the ring's end (8192 frames): frame n holds n / 100000 in both channels, up to frame 8197.
+    std::vector<float> many;
+    for (int n = 4; n <= 8197; ++n)
+        many.insert(many.end(), {n / 100000.0f, n / 100000.0f});
+    sound.hear(many, 0.0);
+    sound.copyNewest(window);
+    EXPECT_FLOAT_EQ(window[0], 0.08194f);
+    EXPECT_FLOAT_EQ(window[6], 0.08197f);
+    EXPECT_FLOAT_EQ(window[7], 0.08197f);
+
+    sound.restart(1.0);
+    sound.copyNewest(window);
+    EXPECT_EQ(window, std::vector<float>(8, 0.0f)) << "a new device starts from silence";
 }
 
 TEST(SignalWatch, QuietOnlyAfterThePatienceWithNothingAboveTheThreshold) {
