@@ -168,8 +168,9 @@ TEST_F(SoundServerRun, ListenHearsWhatTheDefaultSinkPlaysNotTheDefaultSource) {
 
     BackgroundProgram player(playerArgs({"--listen", "--frames", "1000000"}), playerEnv());
     ASSERT_TRUE(player.waitForOutput("tannix: listening to", 20.0)) << player.outcome().err;
-    // Longer than the player's patience with silence: with the tone playing, it never says it hears nothing.
-    EXPECT_FALSE(player.waitForOutput("nothing heard", 4.5)) << player.outcome().err;
+    // Longer than the player's start and its patience with silence together: with the tone playing, it
+    // never says it hears nothing.
+    EXPECT_FALSE(player.waitForOutput("nothing heard", 8.0)) << player.outcome().err;
     player.signal(SIGTERM);
     ASSERT_TRUE(player.waitForEnd(5.0));
 
