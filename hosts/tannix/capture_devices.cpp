@@ -51,20 +51,54 @@ std::optional<std::string> monitorToListenTo(std::span<const std::string> names,
 }
 
 DeviceMatch findCaptureDevice(std::span<const std::string> names, const std::string &wanted) {
-    if (std::find(names.begin(), names.end(), wanted) != names.end())
-        return {wanted, ""};
-    std::vector<std::string> matches;
-    if (!wanted.empty())
-        for (const std::string &name : names)
-            if (lowerCase(name).find(lowerCase(wanted)) != std::string::npos)
-                matches.push_back(name);
-    if (matches.size() == 1)
-        return {matches.front(), ""};
-    if (matches.empty())
+    std::vector<SoundSource> sources;
+    for (const std::string &name : names)
+        sources.push_back({name, name, ""});
+    return findSource(sources, wanted);
+}
+
+std::optional<std::string> sourceToListenTo(std::span<const SoundSource> sources,
+                                            const std::string &defaultSink) {
+    for (const SoundSource &source : sources)
+        if (!defaultSink.empty() && source.monitorOf == defaultSink)
+            return source.name;
+    for (const SoundSource &source : sources)
+        if (!source.monitorOf.empty())
+            return source.name;
+    return std::nullopt;
+}
+
+DeviceMatch findSource(std::span<const SoundSource> sources, const std::string &wanted) {
+    for (const SoundSource &source : sources)
+        if (source.name == wanted)
+            return {wanted, ""};
+    std::vector<std::string> described, containing;
+    const std::string part = lowerCase(wanted);
+    for (const SoundSource &source : sources) {
+        if (source.description == wanted)
+            described.push_back(source.name);
+        if (!part.empty() && (lowerCase(source.name).find(part) != std::string::npos ||
+                              lowerCase(source.description).find(part) != std::string::npos))
+            containing.push_back(source.name);
+    }
+    if (described.size() == 1)
+        return {described.front(), ""};
+    if (containing.size() == 1)
+        return {containing.front(), ""};
+    if (containing.empty())
         return {std::nullopt,
                 "no capture device is called '" + wanted + "' (tannix --list-devices shows them)"};
     std::string list;
-    for (const std::string &name : matches)
+    for (const std::string &name : containing)
         list += (list.empty() ? "'" : ", '") + name + "'";
     return {std::nullopt, "'" + wanted + "' could be any of " + list + "; give more of the name"};
+}
+
+std::string sourceListing(const SoundSource &source, bool picked) {
+    std::string line = "  " + source.name + "  \"" + source.description + "\"";
+    if (!source.monitorOf.empty())
+        line += "  [monitor]";
+    if (picked)
+        line += "    (what --listen picks)";
+    return line;
 }

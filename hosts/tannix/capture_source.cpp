@@ -1,14 +1,13 @@
-// capture_source.cpp — the callback keeps a ring of the newest samples; each frame copies out the last
-// window of it and analyses that.
+// capture_source.cpp — the callback keeps the newest samples; each frame copies out the last window of them
+// and analyses that.
 #include "capture_source.h"
 
+#include "audio_device_release.h"
 #include "capture_devices.h"
 
-#include <algorithm>
 #include <cstdio>
 
-CaptureSource::CaptureSource()
-    : ring(size_t(ringFrames * channels)), newest(size_t(SpectrumAnalyser::fftSize * channels)) {}
+CaptureSource::CaptureSource() : newest(size_t(SpectrumAnalyser::fftSize * channels)) {}
 
 CaptureSource::~CaptureSource() { close(); }
 
@@ -37,14 +36,14 @@ std::string CaptureSource::deviceLabel() const {
 }
 
 void CaptureSource::close() {
-    if (device)
-        SDL_CloseAudioDevice(device);
+    releaseAudioDevice(device);
     device = 0;
     name.clear();
 }
 
+// A device opens paused: its callback does not run until the end of this function.
 void CaptureSource::start() {
-    watch = SignalWatch(clock.seconds());
+    sound.restart(clock.seconds());
     if (device)
         SDL_PauseAudioDevice(device, 0);
 }
@@ -52,47 +51,27 @@ void CaptureSource::start() {
 void CaptureSource::receive(void *self, Uint8 *stream, int bytes) {
     CaptureSource &source = *static_cast<CaptureSource *>(self);
     const float *samples = reinterpret_cast<const float *>(stream);
-    const size_t count = size_t(bytes) / sizeof(float);
-    source.watch.hear({samples, count}, source.clock.seconds());
-    for (size_t i = 0; i + channels <= count; i += channels) {
-        float *slot = source.ring.data() + (source.received % ringFrames) * channels;
-        std::copy(samples + i, samples + i + channels, slot);
-        ++source.received;
-    }
+    source.sound.hear({samples, size_t(bytes) / sizeof(float)}, source.clock.seconds());
 }
 
 void CaptureSource::fill(winampVisModule &vis) {
     if (device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED)
         replaceLostDevice(); // in case the removal event never comes
-    const int64_t window = SpectrumAnalyser::fftSize;
-    std::fill(newest.begin(), newest.end(), 0.0f);
     if (device)
         SDL_LockAudioDevice(device);
-    for (int64_t frame = std::max<int64_t>(0, received - window); frame < received; ++frame)
-        std::copy_n(ring.data() + (frame % ringFrames) * channels, channels,
-                    newest.data() + (frame - (received - window)) * channels);
-    const bool quiet = watch.quiet(clock.seconds());
+    sound.copyNewest(newest);
+    const bool quiet = sound.quiet(clock.seconds());
     if (device)
         SDL_UnlockAudioDevice(device);
-    analyser.analyse(newest.data(), size_t(window), channels, vis);
-    watchSignal(quiet);
+    analyser.analyse(newest.data(), size_t(SpectrumAnalyser::fftSize), channels, vis);
+    if (device)
+        report.update(quiet, deviceLabel());
 }
 
 std::string CaptureSource::titleNote() const {
     if (!device)
         return "no capture device";
-    return reportedQuiet ? "no signal" : "";
-}
-
-void CaptureSource::watchSignal(bool quiet) {
-    if (!device)
-        return;
-    if (quiet && !reportedQuiet)
-        std::fprintf(stderr, "tannix: nothing heard from %s for %g seconds; is anything playing?\n",
-                     deviceLabel().c_str(), SignalWatch::patience);
-    if (!quiet && reportedQuiet)
-        std::fprintf(stderr, "tannix: sound from %s again\n", deviceLabel().c_str());
-    reportedQuiet = quiet;
+    return report.quietReported() ? "no signal" : "";
 }
 
 void CaptureSource::handleEvent(const SDL_Event &event) {
@@ -125,5 +104,5 @@ void CaptureSource::replaceLostDevice() {
                      "waiting for another\n",
                      lost.c_str(), error.c_str());
     }
-    reportedQuiet = false;
+    report.reset();
 }

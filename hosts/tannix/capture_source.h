@@ -1,16 +1,17 @@
-// capture_source.h — what the computer is playing, or what a microphone hears: an SDL capture device, its
-// newest samples analysed each frame. No latency to account for: what arrives is what is being heard.
+// capture_source.h — what the computer is playing, or what a microphone hears, where no sound server runs:
+// an SDL capture device, its newest samples analysed each frame. No latency to account for: what arrives is
+// what is being heard.
 //
 // The source says when nothing has arrived for a few seconds (on stderr and in the window title), and a
 // device that goes away is replaced by the default capture device, or by silence until a device appears.
+// A device is closed without waiting on it for long (audio_device_release.h).
 #pragma once
 
 #include "audio/SpectrumAnalyser.h"
 #include "audio_source.h"
-#include "signal_watch.h"
+#include "captured_sound.h"
 #include "stopwatch.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 class CaptureSource final : public AudioSource {
   public:
     static constexpr int sampleRate = 44100;
-    static constexpr int channels = 2;
+    static constexpr int channels = CapturedSound::channels;
 
     // SDL's audio must be started. Nothing is open until `open` succeeds.
     CaptureSource();
@@ -42,19 +43,15 @@ class CaptureSource final : public AudioSource {
     static void SDLCALL receive(void *self, Uint8 *stream, int bytes);
     void close();
     void replaceLostDevice();
-    void watchSignal(bool quiet);
 
-    static constexpr int64_t ringFrames = 8192;
     SDL_AudioDeviceID device = 0;
     std::string name;       // "" for an unnamed default device
     bool onDefault = false; // listening to SDL's default device: nothing to fall back to
     Stopwatch clock;
     // Written by the callback under the device's lock, read by the frame under it.
-    std::vector<float> ring;
-    int64_t received = 0; // frames in all
-    SignalWatch watch;
+    CapturedSound sound;
     // The frame's own.
     std::vector<float> newest; // one analyser window, oldest first
     SpectrumAnalyser analyser;
-    bool reportedQuiet = false; // said on stderr that nothing is heard, and not yet that sound is back
+    QuietReport report;
 };

@@ -2,6 +2,7 @@
 // listener is now.
 #include "file_playback.h"
 
+#include "audio_device_release.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -29,10 +30,7 @@ FilePlayback::FilePlayback(AudioClip music, bool useDevice) : clip(std::move(mus
     bufferFrames = obtained.samples;
 }
 
-FilePlayback::~FilePlayback() {
-    if (device)
-        SDL_CloseAudioDevice(device);
-}
+FilePlayback::~FilePlayback() { releaseAudioDevice(device); }
 
 void FilePlayback::start() {
     clock.restart();

@@ -7,7 +7,8 @@
 // whatever latency the sound server adds on top.
 //
 // Without a sound device (none, or one that refuses the music's format) the music is shown unheard, in time
-// with the clock, after one line on stderr: a visualiser that cannot sing still shows.
+// with the clock, after one line on stderr: a visualiser that cannot sing still shows. A device that has
+// stalled does not hold up the end: it is closed without waiting on it for long (audio_device_release.h).
 #pragma once
 
 #include "audio_clip.h"

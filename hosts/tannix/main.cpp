@@ -1,23 +1,25 @@
 // main.cpp — tannix, the desktop player. It runs the plug-in exactly as a Winamp host does: the one export,
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
 // own window; the player only pumps the events, as a host pumps the window's messages between Render calls.
+#include "audio_device_release.h"
 #include "audio_file.h"
 #include "audio_source.h"
-#include "capture_devices.h"
-#include "capture_source.h"
 #include "demo_track.h"
 #include "dialogs.h"
+#include "exit_status.h"
 #include "file_playback.h"
+#include "listening.h"
 #include "options.h"
 
 #include "platform/platform.h"
 #include "plugin/display_sdl.h"
+#include "plugin/frame.h"
 #include "plugin/vis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,10 @@
 
 namespace {
 
-// Exit statuses.
-constexpr int done = 0, failed = 1, badInput = 2;
+using namespace exitStatus;
+
+// The highest level the plug-in followed in this run, said at its end so that a run shows what was heard.
+float loudestLevel = 0.0f;
 
 enum class Ending { visualisation, windowClosed, musicEnded, frameLimit };
 
@@ -81,7 +85,9 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         audio.fill(vis);
         setWindowTitleNote(audio.titleNote());
         ++frames;
-        if (vis.Render(&vis) != 0)
+        const bool escaped = vis.Render(&vis) != 0;
+        loudestLevel = std::max(loudestLevel, controls.level);
+        if (escaped)
             return Ending::visualisation;
     }
 }
@@ -89,20 +95,6 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
 int complain(const std::string &message, int status) {
     std::fprintf(stderr, "tannix: %s\n", message.c_str());
     return status;
-}
-
-int listDevices() {
-    if (SDL_Init(SDL_INIT_AUDIO) != 0)
-        return complain(std::string("no sound: ") + SDL_GetError(), failed);
-    const std::vector<std::string> names = captureDeviceNames();
-    const std::optional<std::string> picked = monitorToListenTo(names, defaultDeviceName(false));
-    std::printf("Capture devices (SDL audio driver %s):\n", SDL_GetCurrentAudioDriver());
-    for (const std::string &name : names)
-        std::printf("  %s%s\n", name.c_str(), name == picked ? "    (what --listen picks)" : "");
-    if (names.empty())
-        std::printf("  none\n");
-    SDL_Quit();
-    return done;
 }
 
 std::string minutesAndSeconds(double seconds) {
@@ -131,38 +123,11 @@ std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &sta
     return std::make_unique<FilePlayback>(std::move(clip), sound);
 }
 
-// What the computer plays, or the device the options name.
-std::unique_ptr<AudioSource> openCapture(const PlayerOptions &options, int &status) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        status = complain(std::string("cannot listen: no sound: ") + SDL_GetError(), failed);
-        return nullptr;
-    }
-    const std::vector<std::string> names = captureDeviceNames();
-    std::optional<std::string> device = monitorToListenTo(names, defaultDeviceName(false));
-    if (options.device) {
-        const DeviceMatch match = findCaptureDevice(names, *options.device);
-        if (!match.name) {
-            status = complain(match.error, badInput);
-            return nullptr;
-        }
-        device = match.name;
-    }
-    auto capture = std::make_unique<CaptureSource>();
-    std::string error;
-    if (!capture->open(device, error)) {
-        const std::string which = device ? "'" + *device + "'" : "the default capture device";
-        status = complain("cannot listen to " + which + ": " + error, failed);
-        return nullptr;
-    }
-    std::printf("tannix: listening to %s\n", capture->deviceLabel().c_str());
-    return capture;
-}
-
 // The music the options ask for. SDL's event queue is running; its audio is started where the music needs it.
 std::unique_ptr<AudioSource> openMusic(const PlayerOptions &options, int &status) {
     if (options.signal)
         return makeSyntheticSource(*options.signal);
-    return options.listen ? openCapture(options, status) : openPlayback(options, status);
+    return options.listen ? openListening(options, status) : openPlayback(options, status);
 }
 
 } // namespace
@@ -187,7 +152,7 @@ int main(int argc, char **argv) {
     int status = done;
     std::unique_ptr<AudioSource> audio = openMusic(options, status);
     if (!audio) {
-        SDL_Quit();
+        quitSdl();
         return status;
     }
     std::fflush(stdout);
@@ -196,7 +161,7 @@ int main(int argc, char **argv) {
     winampVisModule *vis = header ? header->getModule(0) : nullptr;
     if (!vis) {
         audio.reset();
-        SDL_Quit();
+        quitSdl();
         return complain("the plug-in offers no visualisation", failed);
     }
 
@@ -214,15 +179,19 @@ int main(int argc, char **argv) {
     vis->nCh = 2;
     if (vis->Init(vis) != 0) {
         audio.reset();
-        SDL_Quit();
+        quitSdl();
         return complain("the visualisation could not start", failed);
     }
     long frames = 0;
     const Ending ending = play(*vis, *audio, options, frames);
+    // Said before the devices are let go, and flushed, so that whoever waits for the line sees the run end.
+    if (options.frames || ending == Ending::musicEnded) {
+        std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
+        std::printf("tannix: the loudest level was %d of 127\n", int(loudestLevel));
+        std::fflush(stdout);
+    }
     vis->Quit(vis);
     audio.reset();
-    if (options.frames || ending == Ending::musicEnded)
-        std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
-    SDL_Quit();
+    quitSdl();
     return done;
 }

@@ -3,6 +3,7 @@
 // of it. Real SDL audio on its dummy driver, which plays and captures (silence) in real time.
 #include "capture_devices.h"
 #include "capture_source.h"
+#include "captured_sound.h"
 #include "file_playback.h"
 #include "signal_watch.h"
 #include "stopwatch.h"
@@ -50,6 +51,110 @@ TEST(CaptureDevices, DeviceIsFoundByItsNameOrAPartOnlyItHas) {
         EXPECT_EQ(match.error.find('\n'), std::string::npos);
     }
     EXPECT_NE(findCaptureDevice(names, "usb").error.find("'USB Audio Analog'"), std::string::npos);
+}
+
+TEST(CaptureDevices, ListenPicksTheMonitorOfTheDefaultSink) {
+    const SoundSource microphone = {"alsa_input.usb-mic", "USB Microphone", ""};
+    const SoundSource hdmi = {"hdmi.monitor", "Monitor of HDMI", "hdmi"};
+    const SoundSource speakers = {"speakers.monitor", "Monitor of Speakers", "speakers"};
+    // Named like a monitor, but the server says it monitors nothing (a loopback a person named so).
+    const SoundSource lookalike = {"monitor-of-speakers", "Monitor of Speakers", ""};
+    struct Case {
+        const char *what;
+        std::vector<SoundSource> sources;
+        std::string defaultSink;
+        std::optional<std::string> picked;
+    };
+    const Case cases[] = {
+        {"the default sink's monitor, listed last",
+         {microphone, hdmi, speakers},
+         "speakers",
+         "speakers.monitor"},
+        {"another default sink", {microphone, hdmi, speakers}, "hdmi", "hdmi.monitor"},
+        {"no default sink: the first monitor", {microphone, hdmi, speakers}, "", "hdmi.monitor"},
+        {"a default sink without a monitor: the first monitor",
+         {microphone, speakers, hdmi},
+         "usb",
+         "speakers.monitor"},
+        {"what the server says, not the name",
+         {lookalike, microphone, speakers},
+         "speakers",
+         "speakers.monitor"},
+        {"no monitor: the server's default source", {microphone, lookalike}, "speakers", std::nullopt},
+        {"no source at all", {}, "speakers", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sourceToListenTo(c.sources, c.defaultSink), c.picked);
+    }
+}
+
+TEST(CaptureDevices, SourceIsFoundByItsNameOrDescriptionOrAPartOnlyItHas) {
+    const std::vector<SoundSource> sources = {
+        {"alsa_input.pci.analog-stereo", "Built-in Audio Analog Stereo", ""},
+        {"alsa_output.pci.analog-stereo.monitor", "Monitor of Built-in Audio Analog Stereo",
+         "alsa_output.pci.analog-stereo"},
+        {"bluez_source.headset", "Headset Microphone", ""},
+    };
+    struct Case {
+        std::string wanted;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"alsa_input.pci.analog-stereo", "alsa_input.pci.analog-stereo"},
+        // Whole, although the monitor's description contains it.
+        {"Built-in Audio Analog Stereo", "alsa_input.pci.analog-stereo"},
+        {"monitor", "alsa_output.pci.analog-stereo.monitor"},
+        {"HEADSET", "bluez_source.headset"},
+        {"bluez", "bluez_source.headset"},
+        {"analog", std::nullopt},                       // two match
+        {"built-in audio analog stereo", std::nullopt}, // whole only as written; as a part, two match
+        {"Line In", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const DeviceMatch match = findSource(sources, c.wanted);
+        EXPECT_EQ(match.name, c.found);
+        EXPECT_EQ(match.error.empty(), c.found.has_value()) << match.error;
+        EXPECT_EQ(match.error.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(
+        findSource(sources, "analog").error,
+        "'analog' could be any of 'alsa_input.pci.analog-stereo', 'alsa_output.pci.analog-stereo.monitor'; "
+        "give more of the name");
+    EXPECT_EQ(findSource(sources, "Line In").error,
+              "no capture device is called 'Line In' (tannix --list-devices shows them)");
+}
+
+TEST(CaptureDevices, TheListingMarksMonitorsAndWhatListenPicks) {
+    EXPECT_EQ(sourceListing({"speakers.monitor", "Monitor of Speakers", "speakers"}, true),
+              "  speakers.monitor  \"Monitor of Speakers\"  [monitor]    (what --listen picks)");
+    EXPECT_EQ(sourceListing({"hdmi.monitor", "Monitor of HDMI", "hdmi"}, false),
+              "  hdmi.monitor  \"Monitor of HDMI\"  [monitor]");
+    EXPECT_EQ(sourceListing({"microphone", "Microphone", ""}, false), "  microphone  \"Microphone\"");
+}
+
+TEST(CapturedSound, TheWindowHoldsTheNewestFramesOldestFirst) {
+    CapturedSound sound;
+    std::vector<float> window(8);                                // four frames
+    sound.hear(std::vector<float>{1, -1, 2, -2, 3, -3, 9}, 0.0); // the lone 9 is half a frame
+    sound.copyNewest(window);
+    EXPECT_EQ(window, (std::vector<float>{0, 0, 1, -1, 2, -2, 3, -3}));
+
+    // Round the ring's end (8192 frames): frame n holds n / 100000 in both channels, up to frame 8197.
+    std::vector<float> many;
+    for (int n = 4; n <= 8197; ++n)
+        many.insert(many.end(), {n / 100000.0f, n / 100000.0f});
+    sound.hear(many, 0.0);
+    sound.copyNewest(window);
+    EXPECT_FLOAT_EQ(window[0], 0.08194f);
+    EXPECT_FLOAT_EQ(window[6], 0.08197f);
+    EXPECT_FLOAT_EQ(window[7], 0.08197f);
+
+    sound.restart(1.0);
+    sound.copyNewest(window);
+    EXPECT_EQ(window, std::vector<float>(8, 0.0f)) << "a new device starts from silence";
 }
 
 TEST(SignalWatch, QuietOnlyAfterThePatienceWithNothingAboveTheThreshold) {

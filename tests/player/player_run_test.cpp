@@ -1,20 +1,15 @@
 // player_run_test.cpp — the player as a person starts it: a real process on this suite's own X server (Xvfb,
 // 1024 × 768), drawing with Mesa's software rasteriser. Every run that opens a window is bounded by --frames,
 // so none can wait for a person; the server ends with the suite, or with this process if it dies first.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
+#include "player_process.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,151 +17,7 @@
 
 #include "audio_file.h"
 
-extern char **environ;
-
 namespace {
-
-// argv or envp for exec: pointers into strings that outlive the call.
-std::vector<char *> pointersTo(std::vector<std::string> &strings) {
-    std::vector<char *> pointers;
-    for (std::string &s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-class PrivateXServer {
-  public:
-    // Empty on success, otherwise why the server is not there.
-    std::string start() {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return std::string("pipe: ") + std::strerror(errno);
-        fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(pipeEnds[1]),
-                                         "-screen",   "0",          "1024x768x24",
-                                         "-nolisten", "tcp"};
-        std::vector<char *> argv = pointersTo(args);
-        const pid_t parent = getpid();
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        if (pid < 0) {
-            close(pipeEnds[0]);
-            return std::string("fork: ") + std::strerror(errno);
-        }
-        // Xvfb writes its display number once it accepts clients; end of file means it gave up.
-        std::string number;
-        char c;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeEnds[0]);
-        if (number.empty()) {
-            stop();
-            return "Xvfb did not start (is the xvfb package installed?)";
-        }
-        display = ":" + number;
-        return "";
-    }
-
-    void stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-        display.clear();
-    }
-
-    std::string display;
-
-  private:
-    pid_t pid = -1;
-};
-
-struct Outcome {
-    int exitCode = -1; // 128 + the signal when the player was killed by one
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string &path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The environment of this process on the given X server, with software GL and no sound device. Without a
-// server the player sees no desktop at all, and SDL is left to choose its driver.
-std::vector<std::string> playerEnvironment(const std::string &display) {
-    const char *replaced[] = {
-        "DISPLAY=", "WAYLAND_DISPLAY=", "LIBGL_ALWAYS_SOFTWARE=", "SDL_AUDIODRIVER=", "SDL_VIDEODRIVER="};
-    std::vector<std::string> env;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (std::none_of(std::begin(replaced), std::end(replaced),
-                         [&](const char *r) { return text.starts_with(r); }))
-            env.push_back(text);
-    }
-    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    if (!display.empty()) {
-        env.push_back("DISPLAY=" + display);
-        env.push_back("SDL_VIDEODRIVER=x11");
-    }
-    return env;
-}
-
-// A file or folder name of this process's own under the test's temporary folder.
-std::string ownPath(const char *name) { return testing::TempDir() + name + "." + std::to_string(getpid()); }
-
-Outcome runPlayer(const std::vector<std::string> &options, const std::string &display) {
-    const std::string outPath = ownPath("tannix_run.out");
-    const std::string errPath = ownPath("tannix_run.err");
-    std::vector<std::string> args = {TANNIX_PLAYER};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<std::string> env = playerEnvironment(display);
-    std::vector<char *> argv = pointersTo(args);
-    std::vector<char *> envp = pointersTo(env);
-
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    Outcome run;
-    if (out < 0 || err < 0) {
-        ADD_FAILURE() << "cannot write " << outPath << " or " << errPath;
-        return run;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out);
-    close(err);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        ADD_FAILURE() << "the player could not be run";
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    return run;
-}
 
 class PlayerRun : public testing::Test {
   protected:
@@ -297,6 +148,11 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
          "tannix: listening to the default capture device",
          ""},
         {"the capture devices listed", {"--list-devices"}, 0, "  System audio capture device", ""},
+        {"without a sound server, SDL's capture devices, and a line that says so",
+         {"--windowed", "--size", "640x480", "--listen", "--frames", "5"},
+         0,
+         "tannix: no sound server (",
+         ""},
         {"a missing file",
          {"--windowed", "/nonexistent/song.flac"},
          2,
