@@ -1,6 +1,7 @@
 // main.cpp — tannix, the desktop player. It runs the plug-in exactly as a Winamp host does: the one export,
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
-// own window; the player only pumps the events, as a host pumps the window's messages between Render calls.
+// own window; the player only pumps the events, as a host pumps the window's messages between Render calls,
+// and sleeps between frames where the display does not hold them to a pace it can show.
 #include "audio_file.h"
 #include "audio_source.h"
 #include "capture_devices.h"
@@ -8,6 +9,7 @@
 #include "demo_track.h"
 #include "dialogs.h"
 #include "file_playback.h"
+#include "frame_pacer.h"
 #include "options.h"
 
 #include "platform/platform.h"
@@ -66,9 +68,12 @@ void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {
     frames = 0;
     audio.start();
+    FramePacer pacer(options.maxFps);
+    const Stopwatch clock;
     for (;;) {
         if (options.frames && frames >= *options.frames)
             return Ending::frameLimit;
+        pacer.frameBegins(clock.seconds());
         injectKeys(options.keys, frames + 1);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -83,6 +88,7 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         ++frames;
         if (vis.Render(&vis) != 0)
             return Ending::visualisation;
+        waitUntil(clock, pacer.frameShown(clock.seconds(), displayRefreshRate()));
     }
 }
 
@@ -218,11 +224,18 @@ int main(int argc, char **argv) {
         return complain("the visualisation could not start", failed);
     }
     long frames = 0;
+    const Stopwatch playing;
     const Ending ending = play(*vis, *audio, options, frames);
+    const double seconds = playing.seconds();
     vis->Quit(vis);
     audio.reset();
-    if (options.frames || ending == Ending::musicEnded)
+    if (options.frames || ending == Ending::musicEnded) {
         std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
+        // The pace the run kept, start-up not counted: for the person, and for the tests of the pacing.
+        if (seconds > 0.0)
+            std::printf("tannix: %.1f frames per second over %.2f seconds\n", double(frames) / seconds,
+                        seconds);
+    }
     SDL_Quit();
     return done;
 }
