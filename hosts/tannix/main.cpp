@@ -1,6 +1,7 @@
 // main.cpp — tannix, the desktop player. It runs the plug-in exactly as a Winamp host does: the one export,
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
-// own window; the player only pumps the events, as a host pumps the window's messages between Render calls.
+// own window; the player only pumps the events, as a host pumps the window's messages between Render calls,
+// and sleeps between frames where the display does not hold them to a pace it can show.
 #include "audio_device_release.h"
 #include "audio_file.h"
 #include "audio_source.h"
@@ -8,6 +9,7 @@
 #include "dialogs.h"
 #include "exit_status.h"
 #include "file_playback.h"
+#include "frame_pacer.h"
 #include "listening.h"
 #include "options.h"
 
@@ -70,9 +72,12 @@ void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {
     frames = 0;
     audio.start();
+    FramePacer pacer(options.maxFps);
+    const Stopwatch clock;
     for (;;) {
         if (options.frames && frames >= *options.frames)
             return Ending::frameLimit;
+        pacer.frameBegins(clock.seconds());
         injectKeys(options.keys, frames + 1);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -89,6 +94,7 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         loudestLevel = std::max(loudestLevel, controls.level);
         if (escaped)
             return Ending::visualisation;
+        waitUntil(clock, pacer.frameShown(clock.seconds(), displayRefreshRate()));
     }
 }
 
@@ -183,11 +189,17 @@ int main(int argc, char **argv) {
         return complain("the visualisation could not start", failed);
     }
     long frames = 0;
+    const Stopwatch playing;
     const Ending ending = play(*vis, *audio, options, frames);
+    const double seconds = playing.seconds();
     // Said before the devices are let go, and flushed, so that whoever waits for the line sees the run end.
     if (options.frames || ending == Ending::musicEnded) {
         std::printf("tannix: rendered %ld frames; %s\n", frames, describeEnding(ending));
         std::printf("tannix: the loudest level was %d of 127\n", int(loudestLevel));
+        // The pace the run kept, start-up not counted: for the person, and for the tests of the pacing.
+        if (seconds > 0.0)
+            std::printf("tannix: %.1f frames per second over %.2f seconds\n", double(frames) / seconds,
+                        seconds);
         std::fflush(stdout);
     }
     vis->Quit(vis);

@@ -27,6 +27,8 @@ const char playerUsage[] =
     "  --signal NAME       a synthetic signal instead of music, unheard: silent, loud or beat\n"
     "  --frames N          stop after N frames; such a run is unattended: message boxes other than the\n"
     "                      start-up question are written to stderr and take their safe answer (No, OK)\n"
+    "  --max-fps N         at most N frames per second; 0 for no cap at all (without it: the display's\n"
+    "                      refresh rate, 60 where unknown, where the graphics driver does not keep to it)\n"
     "  --key FRAME:KEY     press KEY (an SDL key name: Escape, Right, H, F10, ...) in frame FRAME, from 1;\n"
     "                      may be repeated\n"
     "  --help              show this text\n"
@@ -90,6 +92,10 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
         options.frames = wholeNumber(value);
         return options.frames ? OptionError::none : OptionError::badFrameCount;
     }
+    if (name == "--max-fps") {
+        options.maxFps = wholeNumber(value);
+        return options.maxFps ? OptionError::none : OptionError::badFrameRate;
+    }
     if (name == "--key")
         return parseKey(value, options);
     if (name == "--device") {
@@ -108,8 +114,8 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--data" || name == "--size" || name == "--frames" || name == "--key" ||
-           name == "--signal" || name == "--device";
+    return name == "--data" || name == "--size" || name == "--frames" || name == "--max-fps" ||
+           name == "--key" || name == "--signal" || name == "--device";
 }
 
 // At most one kind of music.
@@ -192,6 +198,8 @@ std::string describeOptionError(const ParsedOptions &parsed) {
         return "--size: the width must be 640, 800, 1024, 1280 or 1600, not " + quoted;
     case OptionError::badFrameCount:
         return "--frames wants a whole number, not " + quoted;
+    case OptionError::badFrameRate:
+        return "--max-fps wants a whole number of frames per second, 0 for no cap, not " + quoted;
     case OptionError::badKey:
         return "--key wants FRAME:KEY, a frame from 1 and an SDL key name such as Escape, Right or F10, "
                "not " +

@@ -24,6 +24,7 @@ struct PlayerOptions {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
+    std::optional<long> maxFps; // frames per second at most, 0 for no cap; none keeps to the display
     std::vector<KeyInjection> keys;
     // The music: a file, what the computer plays (--listen, --device), a synthetic signal, or, with none of
     // these, the built-in demo track.
@@ -42,6 +43,7 @@ enum class OptionError {
     badSize,         // not WIDTHxHEIGHT with two positive whole numbers and a height of at most 4096
     unacceptedWidth, // a width the plug-in would replace with 640 × 480
     badFrameCount,   // not a whole number of at least 0
+    badFrameRate,    // --max-fps: not a whole number of at least 0
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
     unknownSignal,
     conflictingStart, // both --fullscreen and --windowed

@@ -6,6 +6,7 @@
 //   only keys pressed with Alt are kept from the key-state array.
 // - A key release always clears its key, Alt or not, so that no key stays down for ever.
 // - Alt+Enter switches between the window and the whole desktop.
+// - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
 // Every failure is reported in its message box and leaves nothing behind, so that a later Init starts afresh.
 // SDL keeps the screen saver off while its video subsystem runs, as the Windows window procedure does.
@@ -162,6 +163,13 @@ bool plainWindowPossible() {
     return true;
 }
 
+// Adaptive sync first: a frame that misses a refresh is shown at once instead of a whole refresh later. A
+// driver that offers neither is no failure: the player measures the pace of the swaps and waits by itself.
+void askForVerticalSync() {
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+}
+
 void followWindowSize() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
@@ -273,6 +281,7 @@ int createDisplay(winampVisModule *vis) {
         return fail(vis, "Can't get rendering context.");
     if (SDL_GL_MakeCurrent(window, context) != 0)
         return fail(vis, "Can't activate rendering context.");
+    askForVerticalSync();
 
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window); // raises it and gives it the keyboard focus
@@ -304,6 +313,16 @@ void destroyWindow(winampVisModule *) {
         SDL_DestroyWindow(window);
     window = nullptr;
     stopVideoWhenUnused();
+}
+
+int displayRefreshRate() {
+    if (!window)
+        return 0;
+    SDL_DisplayMode mode = {};
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 void presentFrame() {

@@ -19,6 +19,9 @@ DisplayRequest handleDisplayEvent(const SDL_Event &event);
 // The Windows virtual-key code under which a key is recorded, or 0 for a key the plug-in has no code for.
 uint8_t virtualKeyFor(const SDL_Keysym &key);
 
+// The refresh rate of the display the window is on, in frames per second; 0 when unknown or no window.
+int displayRefreshRate();
+
 // A note the player shows after the plug-in's title, such as "no signal"; "" for none. Takes effect at once.
 void setWindowTitleNote(const std::string &note);
 

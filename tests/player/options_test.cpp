@@ -16,6 +16,7 @@ TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
     EXPECT_EQ(parsed.error, OptionError::none);
     EXPECT_FALSE(parsed.options.fullscreen);
     EXPECT_FALSE(parsed.options.frames);
+    EXPECT_FALSE(parsed.options.maxFps);
     EXPECT_FALSE(parsed.options.width);
     EXPECT_FALSE(parsed.options.musicFile);
     EXPECT_FALSE(parsed.options.listen);
@@ -66,6 +67,25 @@ TEST(PlayerOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.dataDirectory, folder);
 }
 
+TEST(PlayerOptions, AFrameRateCapOrNone) {
+    struct Case {
+        std::vector<std::string> args;
+        long maxFps;
+    };
+    const Case cases[] = {
+        {{"--max-fps", "20"}, 20},
+        {{"--max-fps=144"}, 144},
+        {{"--max-fps", "0"}, 0},
+        {{"--max-fps", "30", "--max-fps", "0"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
+        EXPECT_EQ(parsed.options.maxFps, c.maxFps);
+    }
+}
+
 TEST(PlayerOptions, HelpEndsTheParsingWhereItStands) {
     EXPECT_EQ(parse({"--bogus", "--help"}).error, OptionError::unknownOption);
     EXPECT_TRUE(parse({"--help", "--bogus"}).options.help);
@@ -102,6 +122,12 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
         {{"--frames", "-1"}, OptionError::badFrameCount},
         {{"--frames", "12abc"}, OptionError::badFrameCount},
         {{"--frames", "99999999999999999999999"}, OptionError::badFrameCount},
+        {{"--max-fps"}, OptionError::missingValue},
+        {{"--max-fps", "sixty"}, OptionError::badFrameRate},
+        {{"--max-fps", "-1"}, OptionError::badFrameRate},
+        {{"--max-fps", "29.97"}, OptionError::badFrameRate},
+        {{"--max-fps="}, OptionError::badFrameRate},
+        {{"--max-fps", "99999999999999999999999"}, OptionError::badFrameRate},
         {{"--key", "Escape"}, OptionError::badKey},
         {{"--key", "0:Escape"}, OptionError::badKey},
         {{"--key", "x:Escape"}, OptionError::badKey},

@@ -114,6 +114,41 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
     std::filesystem::remove_all(data);
 }
 
+// The rate of the player's closing line "tannix: R frames per second over S seconds", or −1 without one.
+double framesPerSecond(const std::string &out) {
+    const std::string prefix = "tannix: ";
+    const size_t rate = out.find(" frames per second over ");
+    const size_t start = out.rfind(prefix, rate);
+    if (rate == std::string::npos || start == std::string::npos)
+        return -1.0;
+    return std::stod(out.substr(start + prefix.size(), rate - start - prefix.size()));
+}
+
+// The bounds are loose on purpose: a busy machine may draw slower than any cap, and the rate of the whole
+// run includes the frames drawn before the display's pace is judged.
+TEST_F(PlayerRun, KeepsToAFrameRate) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        double lowest, highest;
+    };
+    const Case cases[] = {
+        {"a low cap", {"--max-fps", "20", "--frames", "60"}, 10.0, 30.0},
+        // Xvfb returns every swap at once and tells no refresh rate: 60 frames a second, not hundreds.
+        {"the display's rate where it does not pace the swaps", {"--frames", "150"}, 0.0, 90.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--windowed", "--size", "640x480", "--signal", "silent"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = runPlayer(args, server.display);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const double rate = framesPerSecond(run.out);
+        EXPECT_GE(rate, c.lowest) << run.out;
+        EXPECT_LE(rate, c.highest) << run.out;
+    }
+}
+
 TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
     // One second of a bass note.
     AudioClip clip;
