@@ -19,6 +19,16 @@
 
 namespace {
 
+// What a run said on stderr: the expected text somewhere in it, or, where nothing is expected, nothing at
+// all, so that a stray warning or error line on a good run shows.
+void expectSaid(const std::string &said, const std::string &expected, const char *stream) {
+    if (expected.empty()) {
+        EXPECT_EQ(said, "") << "nothing expected on " << stream;
+    } else {
+        EXPECT_NE(said.find(expected), std::string::npos) << stream << ": " << said;
+    }
+}
+
 class PlayerRun : public testing::Test {
   protected:
     static void SetUpTestSuite() { startError = server.start(); }
@@ -46,8 +56,8 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
         std::string display;
         std::vector<std::string> args;
         int exitCode;
-        std::string out; // expected within stdout
-        std::string err; // expected within stderr
+        std::string out; // expected within stdout; "" checks nothing
+        std::string err; // expected within stderr; "" for a run that says nothing there
     };
     const Case cases[] = {
         {"Escape ends a windowed run, after the other keys had their frames",
@@ -101,8 +111,10 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
         SCOPED_TRACE(c.what);
         const Outcome run = runPlayer(c.args, c.display);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (!c.out.empty()) { // a failed run may have said what it was about to play
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        }
+        expectSaid(run.err, c.err, "stderr");
         if (c.exitCode == 1) {
             EXPECT_NE(run.err.find("tannix: the visualisation could not start"), std::string::npos)
                 << run.err;
@@ -167,8 +179,8 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
         const char *what;
         std::vector<std::string> args;
         int exitCode;
-        std::string out; // expected within stdout
-        std::string err; // expected within stderr
+        std::string out; // expected within stdout; "" checks nothing
+        std::string err; // expected within stderr; "" for a run that says nothing there
     };
     const Case cases[] = {
         // The frame limit only makes the run unattended: the music ends long before it.
@@ -201,8 +213,10 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
         SCOPED_TRACE(c.what);
         const Outcome run = runPlayer(c.args, screen);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (!c.out.empty()) { // a failed run may have said what it was about to play
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        }
+        expectSaid(run.err, c.err, "stderr");
         if (c.exitCode == 2) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
