@@ -3,17 +3,20 @@
 // place in the row, alternately clockwise and anticlockwise; the level shifts the tubes sideways along slowly
 // swaying curves and breathes the stack towards the viewer. Above a level × gain of 60 every tube takes its
 // turning direction from the random source each frame, so the random sequence later starts see depends on how
-// long the music was loud. Relies on: the director's identity model-view matrix and depth test; in mode
-// choice 18, on the texture, coordinate generation and environment the scene before left on both units (unit
-// 0 is not touched at all), and on the depth test the director enables, since that mode skips the texture
-// step that disables it. Sets for itself: the texture units by the mode choice, additive blending, lighting
-// off before it draws, and its own vertex, colour, normal and texture-coordinate pointers. Leaves for later
-// scenes: GL_LIGHT0 and GL_LIGHTING off, GL_NORMALIZE on, unit 1 active (on the server and the client side),
-// the four client arrays enabled and pointing at the box tables inside this object, which live as long as the
-// ring. The time phase follows the system tick count, so it does not restart with start; the angle, the
-// wobble and the spin direction carry over between visits. Constants are the single-precision values the
-// scene was tuned with; the arithmetic is done in double precision and stored in single, as everywhere in the
-// scenes.
+// long the music was loud.
+//
+// Relies on: the director's identity model-view matrix. In mode choice 18 it relies on the scene before for
+// the texture, coordinate generation and environment of both units (unit 0 is not touched at all) and draws
+// with the depth test the director enables, since that mode skips the texture step that switches it off.
+// Sets for itself: the texture units by the mode choice, additive blending, lighting off before it draws, and
+// its own vertex, colour, normal and texture-coordinate pointers, so no draw reads another scene's arrays.
+// Leaves for later scenes: GL_LIGHT0 and GL_LIGHTING off, GL_NORMALIZE on, unit 1 active on the server and
+// the client side, the vertex, colour and both texture-coordinate arrays enabled, and every array pointer on
+// the box tables inside this object, which live as long as the ring.
+//
+// The time phase follows the system tick count, so it does not restart with start; the angle, the wobble and
+// the spin direction carry over between visits. Constants are the single-precision values the scene was
+// tuned with; the arithmetic is done in double precision and stored in single, as everywhere in the scenes.
 #include "scenes/SquareTunnelScene.h"
 
 #include "platform/platform.h"

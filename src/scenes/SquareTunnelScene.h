@@ -1,7 +1,9 @@
 // SquareTunnelScene.h — ring position 4: fifty open square tubes nested one inside the other and seen end-on,
 // each turned a little more than the one outside it, alternately either way; loud music shifts them sideways
 // and pulls the stack towards the viewer, and very loud music picks every tube's turning direction at random.
-// All storage is inside the object: the one box is built by the constructor and drawn fifty times a frame.
+// All storage is inside the object: the one box is built by the constructor and drawn fifty times a frame,
+// nothing is rebuilt or allocated per frame. Repeated state changes (texturing and the array pointers, set
+// again for every tube) are kept, not cached: later scenes inherit the state in the order it was set.
 // Data members are public, in the order of the scene's description, so that tests can set and read them.
 #pragma once
 
