@@ -24,8 +24,9 @@ class OverlayStackScene final : public Scene {
     void draw(winampVisModule *vis) override;
 
     // The opacity of every layer at a loudness: the low eight bits of (t + 12) × 5, t the whole part of
-    // (0.025 × loudness)². Above a loudness of about 250 it wraps round to nearly transparent, and so the
-    // picture fades out when the gain is pushed; that is how the scene was tuned, not a fault.
+    // (0.025 × loudness)². From a loudness of about 253 it wraps round to nearly transparent and cycles
+    // on, so the picture flickers out when the gain is pushed; that is how the scene was tuned, not a fault.
+    // An infinite loudness (a gain grown without bound) has no whole part and counts as silence.
     static uint8_t layerAlpha(float loudness);
 
     // The two texture units of a layer, by the pair and the mode start chose; unit 1 is left active.

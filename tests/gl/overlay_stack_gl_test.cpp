@@ -1,7 +1,7 @@
 // The overlay stack scene on a real GL context with the plug-in's pictures: the opacity of its layers by
-// loudness (the low-byte wrap included), the seven layers of grid and cube at their phases as GL receives
-// them (feedback mode, against the painter drawn directly at phases worked out by hand), the texture units
-// by pair and mode, and the two random numbers its start takes.
+// loudness (the low-byte wrap included, also far past the level range), the seven layers of grid and cube at
+// their phases as GL receives them (feedback mode, against the painter drawn directly at phases worked out by
+// hand), the texture units by pair and mode, and the two random numbers its start takes.
 #include "feedback.h"
 #include "offscreen_context.h"
 
@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,21 @@ TEST_F(OverlayStackGL, EveryLayerIsWhiteWithTheAlphaOfTheLoudnessLowByte) {
                 ASSERT_EQ(std::lround(v.a * 255), c.alpha);
             }
     }
+}
+
+TEST(OverlayStackAlpha, StaysTheLowByteFarPastTheLevelRangeAndHasNoWholeNumberOnlyAtInfinity) {
+    struct Case {
+        float loudness;
+        int alpha;
+    } cases[] = {
+        // 0.025 in single precision is 0.025000000372529: (25000.000372529)² = 625000018.6, whose low
+        // eight bits are 82; (82 + 12) × 5 = 470, low byte 214. (t + 12) × 5 no longer fits an int here.
+        {1e6f, 214},
+        // A gain grown to infinity leaves no whole number to take the bits of: drawn as in silence.
+        {std::numeric_limits<float>::infinity(), 60},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OverlayStackScene::layerAlpha(c.loudness), c.alpha) << "loudness " << c.loudness;
 }
 
 TEST_F(OverlayStackGL, SevenLayersOfGridThenCubeAtPhasesSetBySpin) {
