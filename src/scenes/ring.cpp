@@ -4,6 +4,7 @@
 
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -18,6 +19,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<TunnelScene>(a.duration, a.scripts, a.width, a.height); }},
     {"SquareTunnelScene",
      [](const SceneArgs &a) { return makeScene<SquareTunnelScene>(a.duration, a.width, a.height); }},
+    {"OverlayStackScene",
+     [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -29,6 +29,7 @@ const SceneCase sceneCases[] = {
     {"MetaballScene", 2, true},
     {"TunnelScene", 2, true},
     {"SquareTunnelScene", 2, true},
+    {"OverlayStackScene", 2, true},
 };
 
 const SceneCase *caseFor(const char *name) {
