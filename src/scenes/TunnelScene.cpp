@@ -1,13 +1,15 @@
 // TunnelScene.cpp — a fogged, winding tube seen from inside; loud music makes it writhe.
 // The scene draws unlit, yet its update sets the lights and material that the scenes after it inherit, so
-// update keeps the exact order of those calls, the repeated ones included. For its first ten seconds it binds
-// nothing and shows whatever textures the scene before it left on the two units.
+// update keeps the exact order of those calls, the repeated ones included; the calls and their values are
+// shared with those later scenes (InheritedLighting.h). For its first ten seconds it binds nothing and shows
+// whatever textures the scene before it left on the two units.
 // Constants are the single-precision values the scene was tuned with; the arithmetic is done in double
 // precision and stored in single, as everywhere in the scenes.
 #include "scenes/TunnelScene.h"
 
 #include "platform/platform.h"
 #include "plugin/vis.h"
+#include "render/InheritedLighting.h"
 #include "render/PastelHues.h"
 #include "render/rand15.h"
 #include "resources/TextureLibrary.h"
@@ -90,15 +92,6 @@ static_assert(innerVertices <= outerVertices);
 // A point reads the waveform byte at angle index × depth index.
 static_assert(TunnelScene::ringSegments * TunnelScene::outerDepths < visSamples);
 
-const GLfloat halfWhite[] = {1.0f, 1.0f, 1.0f, 0.5f};
-const GLfloat light0Ambient[] = {1.0f, 0.7f, 0.8f, 0.5f};
-const GLfloat light0Specular[] = {1.0f, 0.0f, 0.8f, 1.0f};
-const GLfloat light0Position[] = {0.0f, 0.0f, 50.0f, 1.0f};
-const GLfloat light1Ambient[] = {1.5f, 2.5f, 3.5f, 4.0f};
-const GLfloat light1Diffuse[] = {2.0f, 3.0f, 4.0f, 4.0f};
-const GLfloat light1Position[] = {3.0f, 3.0f, 5.0f, 6.0f};
-const GLfloat materialSpecular[] = {0.0f, 0.0f, 1.0f, 1.0f};
-
 const GLfloat outerSideNormal[] = {0.0f, 1.0f, 1.0f};
 const GLfloat outerFarNormal[] = {1.0f, 0.0f, 1.0f};
 
@@ -166,22 +159,11 @@ void TunnelScene::update(float level, winampVisModule *, float gain) {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    // Lights and material for the scenes that follow. GL_LIGHT1's diffuse is set twice on purpose: the
-    // second value is the one that stays.
-    glLightfv(GL_LIGHT0, GL_AMBIENT, light0Ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, halfWhite);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, light0Specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, light0Position);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, light1Ambient);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, halfWhite);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, light1Diffuse);
-    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
-    // The shininess this scene was tuned with, 255, lies past GL's limit of 128: GL refuses it with
-    // GL_INVALID_VALUE and keeps the shininess it had. The call is left out, so later scenes inherit the same
-    // shininess and the frame raises no error.
+    // Lights and material for the scenes that follow, under the model-view matrix as it is: the identity,
+    // after a draw of this scene's own. The values live in InheritedLighting, where later scenes take them
+    // from.
+    setTunnelLights();
+    setTunnelMaterial();
 
     // Fog.
     const Rgb &fog = PastelHues[hue];

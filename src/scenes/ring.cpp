@@ -2,6 +2,7 @@
 // The director builds them from this table in this order, so the order of lines is the order of play.
 #include "scene/SceneRing.h"
 
+#include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
@@ -21,6 +22,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<SquareTunnelScene>(a.duration, a.width, a.height); }},
     {"OverlayStackScene",
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
+    {"CubeLatticeScene",
+     [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -30,6 +30,7 @@ const SceneCase sceneCases[] = {
     {"TunnelScene", 2, true},
     {"SquareTunnelScene", 2, true},
     {"OverlayStackScene", 2, true},
+    {"CubeLatticeScene", 2, true},
 };
 
 const SceneCase *caseFor(const char *name) {

@@ -1,0 +1,35 @@
+// InheritedLighting.h — the one place for the light and material state that scenes hand on to each other.
+// Several scenes light their geometry without setting lights or material of their own and show whatever the
+// scenes before them left. So that such a scene looks the same however it is reached (in ring order, by
+// Right or Left, or started alone), it sets that state here, to the values ring order leaves it with; the
+// scenes that set the state in the first place call the same functions, so each value lives once.
+//
+// Each function says where its values come from in ring order and leaves everything else alone: it does not
+// switch lighting or single lights on or off (the scenes do that in their own order) and does not change the
+// matrix mode; scenes call them in model-view mode, as they draw. Light positions are transformed by the
+// model-view matrix current when they are set, so the "inherit" functions set them under the matrix ring
+// order has at that moment and give the caller back its own.
+// Add further sources of inherited state here in the same manner (for example GL_LIGHT0 at the eye, as the
+// ribbon scenes set it, or a fixed current normal where ring order leaves none defined).
+#pragma once
+
+// The winding tunnel's lights, exactly as its every update sets them and in its order: GL_LIGHT0's ambient,
+// diffuse, specular and position, then GL_LIGHT1's ambient, diffuse (twice: the second value stays) and
+// position. The positions are taken through the current model-view matrix.
+void setTunnelLights();
+
+// The winding tunnel's material, in its order: colour material on for ambient and diffuse of both faces,
+// and the specular colour. The shininess the tunnel was tuned with is past GL's range and not set; the
+// shininess the scenes before it set stays.
+void setTunnelMaterial();
+
+// The tunnel's lights as its frames leave them for the scenes after it: set under the identity model-view
+// matrix that the director loads before each of its draws, so the positions are in eye coordinates. The
+// caller's model-view matrix is restored.
+void inheritTunnelLights();
+
+// The material a scene lights with when colour material is off, as ring order leaves it after the tunnel:
+// colour material off; ambient and diffuse (1, 1, 1, 1), the current colour that the metaball and tunnel
+// scenes' colour material copies in (no scene before them sets a current colour, so it is GL's first one);
+// the tunnel's specular (0, 0, 1, 1) and the shininess 120 that the cube stack and metaball scenes set.
+void inheritUntrackedMaterial();
