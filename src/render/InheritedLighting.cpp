@@ -47,6 +47,8 @@ void inheritTunnelLights() {
     glPopMatrix();
 }
 
+void inheritNormalisation() { glEnable(GL_NORMALIZE); }
+
 void inheritUntrackedMaterial() {
     // Off first, so that the values below are not overwritten from the current colour.
     glDisable(GL_COLOR_MATERIAL);

@@ -33,3 +33,8 @@ void inheritTunnelLights();
 // scenes' colour material copies in (no scene before them sets a current colour, so it is GL's first one);
 // the tunnel's specular (0, 0, 1, 1) and the shininess 120 that the cube stack and metaball scenes set.
 void inheritUntrackedMaterial();
+
+// Normalisation as ring order leaves it from the square tunnel on: that scene switches GL_NORMALIZE on in
+// every draw and nothing after it switches it off, while the winding tunnel before it switches it off. Lit
+// geometry whose normals are not of unit length looks different with and without it.
+void inheritNormalisation();

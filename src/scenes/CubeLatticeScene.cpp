@@ -4,7 +4,7 @@
 // before it leave, and GL_LIGHT1 off, as the starts of the scenes on either side of it in the ring leave it.
 // Sets for itself: fog, both texture units, blending on, depth test off, lighting with GL_LIGHT0. Its cubes
 // are lit with colour material off, so their colour and alpha come from the light and the material, never
-// from the vertex colours; it therefore sets the lights and material ring order gives it
+// from the vertex colours; it therefore sets the lights, material and normalisation ring order gives it
 // (InheritedLighting.h) and switches the normal array on itself rather than counting on an earlier scene, so
 // that the picture is the same however the scene is reached.
 // Leaves for later scenes: lighting and GL_LIGHT0 on, colour material and fog off, depth test off, unit 1
@@ -153,6 +153,7 @@ void CubeLatticeScene::draw(winampVisModule *) {
     // ones ring order leaves here, set explicitly so that the scene looks the same however it is reached.
     inheritTunnelLights();
     inheritUntrackedMaterial();
+    inheritNormalisation();
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);

@@ -173,6 +173,9 @@ void SquareTunnelScene::draw(winampVisModule *) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
+    // The sphere-mapped modes take their coordinates from the normals: the normal array is switched on here
+    // rather than counted on from the scenes before, some of which switch it off.
+    glEnableClientState(GL_NORMAL_ARRAY);
     multitexture.clientActiveTexture(GL_TEXTURE0_ARB);
     glTexCoordPointer(2, GL_FLOAT, 0, boxTexCoords);
     multitexture.clientActiveTexture(GL_TEXTURE1_ARB);
