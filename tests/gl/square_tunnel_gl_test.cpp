@@ -3,7 +3,7 @@
 // feedback mode), the random numbers very loud frames take for the turning directions, and what each mode
 // choice does to the two texture units, mode choice 18 leaving them as the scene before set them.
 #include "feedback.h"
-#include "offscreen_context.h"
+#include "scene_gl_fixture.h"
 
 #include "platform/platform.h"
 #include "plugin/vis.h"
@@ -41,36 +41,18 @@ struct UnitState {
     bool enabled; // GL_TEXTURE_2D
 };
 
-class SquareTunnelGL : public ::testing::Test {
+class SquareTunnelGL : public SceneGLTest {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        if (!context->ready())
-            return;
-        // The plug-in's own pictures, in the folder this program was built into.
-        platform::setLibraryDirectory(std::filesystem::canonical("/proc/self/exe").parent_path().string());
-        library = std::make_unique<TextureLibrary>(&vis);
-    }
-    static void TearDownTestSuite() {
-        library.reset();
-        platform::setLibraryDirectory("");
-        context.reset();
-    }
     void SetUp() override {
-        ASSERT_TRUE(context->ready()) << "no offscreen GL context";
-        ASSERT_TRUE(library);
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        platform::setVirtualClock(uint64_t(3600) * 1000000u);
+        SceneGLTest::SetUp();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        seedRand15(0);
         scene = std::make_unique<SquareTunnelScene>(40.0, 64.0f, 64.0f);
-        scene->start(library.get());
+        scene->start(library());
     }
     void TearDown() override {
         scene.reset();
-        platform::clearVirtualClock();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        SceneGLTest::TearDown();
     }
 
     // One frame as the director runs it.
@@ -130,15 +112,10 @@ class SquareTunnelGL : public ::testing::Test {
         return tube;
     }
 
-    static GLint integer(GLenum name) {
-        GLint value = 0;
-        glGetIntegerv(name, &value);
-        return value;
-    }
-
     UnitState unit(GLenum which) {
         scene->multitexture.activeTexture(which);
-        UnitState state{GLuint(integer(GL_TEXTURE_BINDING_2D)), 0, 0, glIsEnabled(GL_TEXTURE_2D) == GL_TRUE};
+        UnitState state{GLuint(glInteger(GL_TEXTURE_BINDING_2D)), 0, 0,
+                        glIsEnabled(GL_TEXTURE_2D) == GL_TRUE};
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), glIsEnabled(GL_TEXTURE_GEN_T));
         if (glIsEnabled(GL_TEXTURE_GEN_S)) {
             GLint mode = 0;
@@ -172,8 +149,6 @@ class SquareTunnelGL : public ::testing::Test {
         }
     }
 
-    static inline std::unique_ptr<OffscreenContext> context;
-    static inline std::unique_ptr<TextureLibrary> library;
     static inline winampVisModule vis{};
     std::unique_ptr<SquareTunnelScene> scene;
 };
@@ -189,7 +164,7 @@ TEST_F(SquareTunnelGL, StartDrawsThePairThenTheModeAndTakesThatRowsTextureA) {
     // A fresh scene whose first pair choice keeps the textures has none.
     scene = std::make_unique<SquareTunnelScene>(40.0, 64.0f, 64.0f);
     seedRand15(seedGiving(18, [](int) { return true; }));
-    scene->start(library.get());
+    scene->start(library());
     EXPECT_EQ(scene->textureA, 0u);
     EXPECT_EQ(scene->textureB, 0u);
 
@@ -205,20 +180,20 @@ TEST_F(SquareTunnelGL, StartDrawsThePairThenTheModeAndTakesThatRowsTextureA) {
         const uint32_t after = rand15State();
 
         seedRand15(seed);
-        EXPECT_TRUE(scene->start(library.get()));
+        EXPECT_TRUE(scene->start(library()));
         EXPECT_EQ(scene->pairChoice, c.pair);
         EXPECT_EQ(scene->modeChoice, mode) << "pair " << c.pair;
         EXPECT_EQ(rand15State(), after) << "two numbers drawn, pair " << c.pair;
-        EXPECT_EQ(scene->textureA, c.a < 0 ? before : library->texture(c.a)) << "pair " << c.pair;
-        EXPECT_EQ(scene->textureB, library->texture(6)) << "pair " << c.pair;
+        EXPECT_EQ(scene->textureA, c.a < 0 ? before : library()->texture(c.a)) << "pair " << c.pair;
+        EXPECT_EQ(scene->textureB, library()->texture(6)) << "pair " << c.pair;
     }
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-    EXPECT_EQ(integer(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+    EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+    EXPECT_EQ(glInteger(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
 }
 
 TEST_F(SquareTunnelGL, UpdateTurnsByThreeTenthsPlusTheSquaredLevelTermAndFlipsAtTheBand) {
@@ -324,7 +299,7 @@ TEST_F(SquareTunnelGL, AboveSixtyEveryTubeTakesItsTurningDirectionFromTheRandomS
 }
 
 TEST_F(SquareTunnelGL, EachModeChoiceSetsBothUnitsWithModulate) {
-    const GLuint A = scene->textureA = library->texture(22), B = scene->textureB = library->texture(6);
+    const GLuint A = scene->textureA = library()->texture(22), B = scene->textureB = library()->texture(6);
     ASSERT_NE(A, B);
     const GLenum array = 0, sphere = GL_SPHERE_MAP, eye = GL_EYE_LINEAR;
     struct Case {
@@ -351,7 +326,7 @@ TEST_F(SquareTunnelGL, EachModeChoiceSetsBothUnitsWithModulate) {
 
         scene->modeChoice = c.mode;
         frame(0.0f);
-        EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB) << "mode " << c.mode;
+        EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB) << "mode " << c.mode;
         expectUnit(unit(GL_TEXTURE0_ARB), c.unit0, "unit 0", c.mode);
         expectUnit(unit(GL_TEXTURE1_ARB), c.unit1, "unit 1", c.mode);
         EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "mode " << c.mode;
@@ -368,15 +343,15 @@ TEST_F(SquareTunnelGL, ModeChoice18LeavesBothUnitsAsTheSceneBeforeSetThemButBind
     leaveOnUnit(GL_TEXTURE1_ARB, before[1], GL_EYE_LINEAR, GL_DECAL);
 
     seedRand15(seedGiving(3, [](int mode) { return mode == 18; }));
-    scene->start(library.get());
+    scene->start(library());
     ASSERT_EQ(scene->modeChoice, 18);
-    const GLuint B = library->texture(6);
+    const GLuint B = library()->texture(6);
     ASSERT_EQ(scene->textureB, B);
 
     for (float level : {0.0f, 127.0f}) {
         for (int f = 0; f < 3; ++f)
             frame(level);
-        EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+        EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
         expectUnit(unit(GL_TEXTURE0_ARB), {before[0], GL_OBJECT_LINEAR, GL_REPLACE, true}, "unit 0", 18);
         expectUnit(unit(GL_TEXTURE1_ARB), {B, GL_EYE_LINEAR, GL_DECAL, true}, "unit 1", 18);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
