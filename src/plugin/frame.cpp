@@ -10,6 +10,7 @@
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
 
+#include <algorithm>
 #include <cstdio>
 
 Controls controls;
@@ -33,7 +34,8 @@ const KeyBinding keyBindings[] = {
     {vkLeft, Trigger::edge, 1, [](Controls &, SceneDirector &d) { d.prevScene(); }},
     {vkH, Trigger::edge, 2, [](Controls &, SceneDirector &d) { d.toggleHold(); }},
     {vkF7, Trigger::held, -1, [](Controls &c, SceneDirector &) { c.gain *= 0.97f; }},
-    {vkF8, Trigger::held, -1, [](Controls &c, SceneDirector &) { c.gain *= 1.03f; }},
+    {vkF8, Trigger::held, -1,
+     [](Controls &c, SceneDirector &) { c.gain = std::min(c.gain * 1.03f, largestGain); }},
     {vkF9, Trigger::edge, 3,
      [](Controls &c, SceneDirector &) {
          c.bandStart -= 1;

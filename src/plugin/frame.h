@@ -28,7 +28,7 @@ constexpr int edgeKeyCount = 7;
 
 struct Controls {
     float level = 0.0f; // tracked audio level, a whole number from 0 to 127
-    float gain = 1.0f;  // multiplier the scenes apply to the level
+    float gain = 1.0f;  // multiplier the scenes apply to the level, at most largestGain
     int bandStart = 1;  // analysed spectrum bins: bandStart to bandEnd - 1
     int bandEnd = 20;
     bool quitRequested = false; // set by Escape
@@ -36,6 +36,12 @@ struct Controls {
     float titleFrames = 0.0f; // frames since the last title update
     float titleTime = 0.0f;   // seconds at the last title update
 };
+
+// F8 held long enough would grow the gain past the largest float in under a minute; an infinite loudness
+// turns the angles the scenes carry from visit to visit into NaN for good, which even Space cannot mend. A
+// million times the level is far past anything that still changes the picture and keeps every scene's
+// arithmetic finite.
+inline constexpr float largestGain = 1.0e6f;
 
 extern Controls controls;
 

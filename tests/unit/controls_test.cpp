@@ -51,6 +51,16 @@ TEST_F(ControlsTest, HeldGainKeysActEveryFrameAndSpaceResets) {
     EXPECT_EQ(c.gain, 1.03f * 1.03f);
 }
 
+// 1.03 to the 3,000th power is past the largest float: without a ceiling, a minute of F8 makes the gain
+// infinite and the scenes' carried-over angles NaN.
+TEST_F(ControlsTest, HeldF8StopsAtAMillionAndSpaceStillResets) {
+    for (int i = 0; i < 5000; ++i)
+        frame({vkF8});
+    EXPECT_EQ(c.gain, 1.0e6f);
+    frame({vkSpace});
+    EXPECT_EQ(c.gain, 1.0f);
+}
+
 TEST_F(ControlsTest, BandKeysStayInsideTheirBounds) {
     struct Case {
         uint8_t key;
