@@ -4,6 +4,7 @@
 
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/TileSpiralScene.h"
 #include "scenes/TunnelScene.h"
 
 namespace {
@@ -15,6 +16,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<MetaballScene>(a.duration, 4.0f, a.width, a.height, 0); }},
     {"TunnelScene",
      [](const SceneArgs &a) { return makeScene<TunnelScene>(a.duration, a.scripts, a.width, a.height); }},
+    {"TileSpiralScene",
+     [](const SceneArgs &a) { return makeScene<TileSpiralScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace
