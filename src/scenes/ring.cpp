@@ -4,6 +4,7 @@
 
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -18,6 +19,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<TunnelScene>(a.duration, a.scripts, a.width, a.height); }},
     {"TileSpiralScene",
      [](const SceneArgs &a) { return makeScene<TileSpiralScene>(a.duration, a.width, a.height); }},
+    {"TileCorkscrewScene",
+     [](const SceneArgs &a) { return makeScene<TileCorkscrewScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

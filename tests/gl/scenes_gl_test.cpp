@@ -29,6 +29,7 @@ const SceneCase sceneCases[] = {
     {"MetaballScene", 2, true},
     {"TunnelScene", 2, true},
     {"TileSpiralScene", 2, true},
+    {"TileCorkscrewScene", 2, true},
 };
 
 const SceneCase *caseFor(const char *name) {

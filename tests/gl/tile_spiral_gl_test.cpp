@@ -2,8 +2,8 @@
 // ring's hue and size and the tumbling of the rings before it (caught in feedback mode), the highlight
 // counter's steps and wrap, the tint that holds through quiet passages, and the random numbers its
 // constructor and start take.
-#include "feedback.h"
 #include "offscreen_context.h"
+#include "tiles.h"
 
 #include "platform/platform.h"
 #include "plugin/vis.h"
@@ -29,32 +29,6 @@ double flatTileArea() {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     return viewport[2] / (2 * boxHalfWidth) * viewport[3] / (2 * boxHalfWidth);
-}
-
-struct Colour {
-    float r, g, b;
-};
-
-// One drawn tile: feedback reports a quad as one polygon or, as Mesa does, as two triangles.
-using Tile = std::vector<FeedbackPolygon>;
-
-std::vector<Tile> tilesOf(const std::vector<FeedbackPolygon> &polygons) {
-    std::vector<Tile> tiles;
-    for (size_t p = 0; p < polygons.size(); ++p) {
-        Tile &tile = tiles.emplace_back(1, polygons[p]);
-        if (polygons[p].size() == 3 && p + 1 < polygons.size() && polygons[p + 1].size() == 3)
-            tile.push_back(polygons[++p]);
-        EXPECT_EQ(tile.size() == 1 ? tile[0].size() : 4u, 4u) << "a tile is one whole quad";
-    }
-    return tiles;
-}
-
-bool hasColour(const Tile &tile, const Colour &c) {
-    for (const FeedbackPolygon &polygon : tile)
-        for (const FeedbackVertex &v : polygon)
-            if (std::abs(v.r - c.r) > 1e-4f || std::abs(v.g - c.g) > 1e-4f || std::abs(v.b - c.b) > 1e-4f)
-                return false;
-    return true;
 }
 
 class TileSpiralGL : public ::testing::Test {
@@ -285,23 +259,10 @@ TEST_F(TileSpiralGL, ConstructorTakes2916RandomNumbersAndStartTwoMore) {
 }
 
 TEST_F(TileSpiralGL, DrawLeavesTheArraysOnItsOwnTileAndTheNormalArrayOff) {
-    // An earlier scene's normal array, left on and pointing at data that is gone by the time this draws.
-    std::vector<GLfloat> gone(12);
-    glNormalPointer(GL_FLOAT, 0, gone.data());
-    glEnableClientState(GL_NORMAL_ARRAY);
-    gone = {};
-
+    leaveStaleNormalArray();
     auto scene = started();
     frame(*scene, 60);
-    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
-    const char *begin = reinterpret_cast<const char *>(scene.get());
-    const char *end = begin + sizeof(TileSpiralScene);
-    for (GLenum pointer : {GL_VERTEX_ARRAY_POINTER, GL_COLOR_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_POINTER}) {
-        GLvoid *at = nullptr;
-        glGetPointerv(pointer, &at);
-        EXPECT_GE(static_cast<const char *>(at), begin) << "pointer " << pointer;
-        EXPECT_LT(static_cast<const char *>(at), end) << "pointer " << pointer;
-    }
+    expectArraysInside(scene.get(), sizeof(TileSpiralScene));
 }
 
 } // namespace
