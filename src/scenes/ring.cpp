@@ -6,6 +6,7 @@
 #include "scenes/MetaballScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
+#include "scenes/TileTrailScene.h"
 #include "scenes/TunnelScene.h"
 
 namespace {
@@ -21,6 +22,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<TileSpiralScene>(a.duration, a.width, a.height); }},
     {"TileCorkscrewScene",
      [](const SceneArgs &a) { return makeScene<TileCorkscrewScene>(a.duration, a.width, a.height); }},
+    {"TileTrailScene",
+     [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

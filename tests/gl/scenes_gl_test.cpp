@@ -30,6 +30,7 @@ const SceneCase sceneCases[] = {
     {"TunnelScene", 2, true},
     {"TileSpiralScene", 2, true},
     {"TileCorkscrewScene", 2, true},
+    {"TileTrailScene", 2, false},
 };
 
 const SceneCase *caseFor(const char *name) {
