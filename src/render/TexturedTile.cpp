@@ -14,6 +14,7 @@ void TexturedTile::pointArrays(const Multitexture &multitexture) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glDisableClientState(GL_NORMAL_ARRAY);
+    glNormal3f(0.0f, 0.0f, 1.0f);
 }
 
 void TexturedTile::setColour(const Rgb &rgb, float alpha) {

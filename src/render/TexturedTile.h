@@ -6,8 +6,10 @@
 // The arrays live in the object, not on the stack of a draw: GL keeps the pointers after the draw, and a
 // later scene that draws with an array enabled but not re-pointed must still find live data there. The
 // normal array is switched off before the tile draws, since the tile has no normals of its own and whatever
-// an earlier scene left the normal pointer on may since have been freed. Matrices, texture binding and
-// blending are the caller's.
+// an earlier scene left the normal pointer on may since have been freed. The tiles then take the current
+// normal, which sphere-map coordinate generation reads; after another scene's array draws it is undefined,
+// so it is set to GL's initial (0, 0, 1) and a tile looks the same whichever scene came before. Matrices,
+// texture binding and blending are the caller's.
 #pragma once
 
 #include "render/Multitexture.h"
@@ -19,7 +21,7 @@ struct TexturedTile {
 
     // Both client units' texture-coordinate arrays on the tile's coordinates; the vertex, colour and
     // texture-coordinate arrays on (the last on the client-active unit, unit 1); the vertex array on the
-    // tile's corners; then the normal array off.
+    // tile's corners; then the normal array off and the current normal (0, 0, 1).
     void pointArrays(const Multitexture &multitexture);
     void setColour(const Rgb &rgb, float alpha);
     // The colour array on the tile's colours, then one glDrawElements of the quad.

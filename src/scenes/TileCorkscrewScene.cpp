@@ -11,7 +11,8 @@
 // camera, both texture units, blending on and the depth test off. Leaves for later scenes: the depth test
 // off, unit 1 active with its generation and environment as the mode set them, the camera on the
 // model-view matrix, the vertex, colour and texture-coordinate arrays on the tile's arrays (which live in
-// the object), and the normal array off. The pulse's direction, spin and swing carry over between visits.
+// the object), and the normal array off with the current normal at (0, 0, 1). The pulse's direction, spin and
+// swing carry over between visits.
 //
 // Constants are the single-precision values the scene was tuned with, except 0.785, which is double; the
 // arithmetic on them is done in double precision and the results handed to GL in single.

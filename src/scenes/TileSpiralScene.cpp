@@ -9,8 +9,8 @@
 // texture-coordinate arrays at start; at draw the clear, both texture units, blending on and the depth test
 // off. Leaves for later scenes: the depth test off, unit 1 active, the model-view matrix turned by the spin,
 // the vertex, colour and texture-coordinate arrays on the tile's arrays (which live in the object), and the
-// normal array off. The pulse's direction, spin and swing, the tint and the highlight counter carry over
-// from one visit to the next.
+// normal array off with the current normal at (0, 0, 1). The pulse's direction, spin and swing, the tint and
+// the highlight counter carry over from one visit to the next.
 //
 // The constructor takes 2,916 random numbers, six for each of 486 records of a table that nothing ever
 // reads: every later start picks its textures from the sequence those draws leave, so the draws are made

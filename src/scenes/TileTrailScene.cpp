@@ -11,10 +11,12 @@
 //
 // Relies on: the director's identity model-view matrix (no camera is set). Sets for itself: the lighting
 // reset and both texture-coordinate arrays at start; at draw the depth function, additive blending, both
-// texture units and the depth test off while it draws. Leaves for later scenes: the depth test on with
-// GL_LEQUAL, unit 1 active with its coordinate generation off, unit 0's generation as the mode set it, the
-// vertex, colour and texture-coordinate arrays on the tile's arrays (which live in the object), and the
-// normal array off. The pulse's direction, spin and swing and orbitAngle carry over between visits.
+// texture units, the current normal its sphere-mapped modes read (TexturedTile.h) and the depth test off
+// while it draws. Leaves for later scenes: the depth test on with GL_LEQUAL, unit 1 active with its
+// coordinate generation off, unit 0's generation as the mode set it, the vertex, colour and
+// texture-coordinate arrays on the tile's arrays (which live in the object), and the normal array off with
+// the current normal at (0, 0, 1). The pulse's direction, spin and swing and orbitAngle carry over between
+// visits.
 //
 // Constants are the single-precision values the scene was tuned with, except 0.5, 1.5, the 0.1 that
 // multiplies a cosine, 0.025 and 12.56, which are double; the arithmetic on them is done in double

@@ -35,17 +35,24 @@ inline bool hasColour(const Tile &tile, const Colour &c) {
     return true;
 }
 
-// What an earlier scene may leave: the normal array on, pointing at memory that has since been freed.
+// What an earlier scene may leave: the normal array on, pointing at memory that has since been freed, and a
+// current normal of its own.
 inline void leaveStaleNormalArray() {
     std::vector<GLfloat> gone(12);
     glNormalPointer(GL_FLOAT, 0, gone.data());
     glEnableClientState(GL_NORMAL_ARRAY);
+    glNormal3f(0.6f, 0.8f, 0.0f);
 }
 
-// After a tile scene's draw: the normal array off, and the arrays it drew from inside the scene object, where
-// they stay valid for whatever draws next.
+// After a tile scene's draw: the normal array off and the current normal GL's initial one, and the arrays it
+// drew from inside the scene object, where they stay valid for whatever draws next.
 inline void expectArraysInside(const void *object, size_t size) {
     EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    GLfloat normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    EXPECT_EQ(normal[0], 0.0f);
+    EXPECT_EQ(normal[1], 0.0f);
+    EXPECT_EQ(normal[2], 1.0f);
     const char *begin = static_cast<const char *>(object);
     for (GLenum pointer : {GL_VERTEX_ARRAY_POINTER, GL_COLOR_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_POINTER}) {
         GLvoid *at = nullptr;
