@@ -1,80 +1,25 @@
 // The tile corkscrew scene on a real GL context: one layer of 26 tiles for each unit of loudness begun, each
 // layer taking twenty random numbers, the tiles' colours in the order the numbers come (caught in feedback
 // mode), and the arrays its draw leaves behind.
-#include "offscreen_context.h"
 #include "tiles.h"
 
-#include "platform/platform.h"
-#include "plugin/vis.h"
 #include "render/gl.h"
 #include "render/rand15.h"
-#include "resources/TextureLibrary.h"
 #include "scenes/TileCorkscrewScene.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
-class TileCorkscrewGL : public ::testing::Test {
+class TileCorkscrewGL : public TileSceneGL<TileCorkscrewScene> {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        if (!context->ready())
-            return;
-        // The plug-in's own pictures, in the folder this program was built into.
-        platform::setLibraryDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-        library = std::make_unique<TextureLibrary>(winampVisGetHeader()->getModule(0));
-    }
-    static void TearDownTestSuite() {
-        library.reset();
-        platform::setLibraryDirectory("");
-        context.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(context->ready()) << "no offscreen GL context";
-        ASSERT_TRUE(library);
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        platform::setVirtualClock(uint64_t(3600) * 1000000u);
-        seedRand15(0);
-    }
-    void TearDown() override {
-        platform::clearVirtualClock();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-
-    std::unique_ptr<TileCorkscrewScene> started() {
-        auto scene = std::make_unique<TileCorkscrewScene>(40.0, 64.0f, 64.0f);
-        scene->start(library.get());
-        scene->reset();
-        return scene;
-    }
-
-    // One update, 16 ms after the last.
-    void step(TileCorkscrewScene &scene, float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16000);
-        scene.update(level, &vis, gain);
-    }
-
-    // The draw in feedback mode through an orthographic box that holds the whole swarm up to loudness 127,
-    // on the director's identity matrix; tiles in drawing order.
+    // The whole swarm up to loudness 127, tiles in drawing order.
     std::vector<Tile> drawnTiles(TileCorkscrewScene &scene) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-30, 30, -30, 30, -300, 300);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_CULL_FACE);
-        return tilesOf(feedbackPolygons(
-            GL_3D_COLOR, [&] { scene.draw(&vis); }, size_t(1) << 20));
+        return TileSceneGL::drawnTiles(scene, 30, 300);
     }
-
-    static inline std::unique_ptr<OffscreenContext> context;
-    static inline std::unique_ptr<TextureLibrary> library;
-    winampVisModule vis{};
 };
 
 TEST_F(TileCorkscrewGL, EveryUnitOfLoudnessBegunAddsALayerOf26TilesAndTwentyRandomNumbers) {
@@ -83,11 +28,12 @@ TEST_F(TileCorkscrewGL, EveryUnitOfLoudnessBegunAddsALayerOf26TilesAndTwentyRand
         size_t tiles;
         int draws;
     } cases[] = {
-        {0, 1, 0, 0},                             // silence: only the director's clear
-        {1, 0.5f, 26, 20},                        // 0.5: one whole layer
-        {1, 1, 26, 20},        {3, 0.5f, 52, 40}, // 1.5: two
-        {127, 1, 3302, 2540},                     // 127 layers
-        {50, 0.51f, 676, 520},                    // 25.5: 26
+        {0, 1, 0, 0},          // silence: only the director's clear
+        {1, 0.5f, 26, 20},     // 0.5: one whole layer
+        {1, 1, 26, 20},        // 1: one
+        {3, 0.5f, 52, 40},     // 1.5: two
+        {127, 1, 3302, 2540},  // 127 layers
+        {50, 0.51f, 676, 520}, // 25.5: 26
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " gain " << c.gain);
@@ -130,10 +76,7 @@ TEST_F(TileCorkscrewGL, TilesTakeTheirHuesInDrawingOrder) {
 TEST_F(TileCorkscrewGL, DrawLeavesTheArraysOnItsOwnTileAndTheNormalArrayOff) {
     leaveStaleNormalArray();
     auto scene = started();
-    step(*scene, 60);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene->draw(&vis);
+    frame(*scene, 60);
     expectArraysInside(scene.get(), sizeof(TileCorkscrewScene));
 }
 

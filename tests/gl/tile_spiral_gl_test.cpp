@@ -2,20 +2,15 @@
 // ring's hue and size and the tumbling of the rings before it (caught in feedback mode), the highlight
 // counter's steps and wrap, the tint that holds through quiet passages, and the random numbers its
 // constructor and start take.
-#include "offscreen_context.h"
 #include "tiles.h"
 
-#include "platform/platform.h"
-#include "plugin/vis.h"
 #include "render/gl.h"
 #include "render/rand15.h"
-#include "resources/TextureLibrary.h"
 #include "scenes/TileSpiralScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -31,70 +26,12 @@ double flatTileArea() {
     return viewport[2] / (2 * boxHalfWidth) * viewport[3] / (2 * boxHalfWidth);
 }
 
-class TileSpiralGL : public ::testing::Test {
+class TileSpiralGL : public TileSceneGL<TileSpiralScene> {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        if (!context->ready())
-            return;
-        // The plug-in's own pictures, in the folder this program was built into.
-        platform::setLibraryDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-        library = std::make_unique<TextureLibrary>(winampVisGetHeader()->getModule(0));
-    }
-    static void TearDownTestSuite() {
-        library.reset();
-        platform::setLibraryDirectory("");
-        context.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(context->ready()) << "no offscreen GL context";
-        ASSERT_TRUE(library);
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        platform::setVirtualClock(uint64_t(3600) * 1000000u);
-        seedRand15(0);
-    }
-    void TearDown() override {
-        platform::clearVirtualClock();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-
-    std::unique_ptr<TileSpiralScene> started() {
-        auto scene = std::make_unique<TileSpiralScene>(40.0, 64.0f, 64.0f);
-        scene->start(library.get());
-        scene->reset();
-        return scene;
-    }
-
-    // One update, 16 ms after the last.
-    void step(TileSpiralScene &scene, float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16000);
-        scene.update(level, &vis, gain);
-    }
-
-    // One whole frame as the director runs it.
-    void frame(TileSpiralScene &scene, float level, float gain = 1.0f) {
-        step(scene, level, gain);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene.draw(&vis);
-    }
-
-    // The draw in feedback mode through an orthographic box that holds the whole figure up to loudness 127,
-    // tiles in drawing order: arm by arm, ring by ring, tile by tile.
+    // The whole figure up to loudness 127, tiles arm by arm, ring by ring, tile by tile.
     std::vector<Tile> drawnTiles(TileSpiralScene &scene) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-boxHalfWidth, boxHalfWidth, -boxHalfWidth, boxHalfWidth, -300, 300);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_CULL_FACE);
-        return tilesOf(feedbackPolygons(
-            GL_3D_COLOR, [&] { scene.draw(&vis); }, size_t(1) << 20));
+        return TileSceneGL::drawnTiles(scene, boxHalfWidth, 300);
     }
-
-    static inline std::unique_ptr<OffscreenContext> context;
-    static inline std::unique_ptr<TextureLibrary> library;
-    winampVisModule vis{};
 };
 
 TEST_F(TileSpiralGL, EveryRingStacksOneTileMoreForEachSevenStepsOfLoudness) {

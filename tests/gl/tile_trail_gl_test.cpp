@@ -1,21 +1,16 @@
 // The tile trail scene on a real GL context: the 27 trails lying on top of each other in silence and
 // spreading with the loudness (caught in feedback mode), the orbit angle and its one-sided wrap, the
 // oscillator's narrow band, and the GL state and arrays its draw leaves for the scenes after it.
-#include "offscreen_context.h"
 #include "tiles.h"
 
-#include "platform/platform.h"
-#include "plugin/vis.h"
 #include "render/gl.h"
 #include "render/rand15.h"
-#include "resources/TextureLibrary.h"
 #include "scenes/TileTrailScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,62 +25,10 @@ GLint integer(GLenum name) {
     return value;
 }
 
-class TileTrailGL : public ::testing::Test {
+class TileTrailGL : public TileSceneGL<TileTrailScene> {
   protected:
-    static void SetUpTestSuite() {
-        context = std::make_unique<OffscreenContext>();
-        if (!context->ready())
-            return;
-        // The plug-in's own pictures, in the folder this program was built into.
-        platform::setLibraryDirectory(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-        library = std::make_unique<TextureLibrary>(winampVisGetHeader()->getModule(0));
-    }
-    static void TearDownTestSuite() {
-        library.reset();
-        platform::setLibraryDirectory("");
-        context.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(context->ready()) << "no offscreen GL context";
-        ASSERT_TRUE(library);
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        platform::setVirtualClock(uint64_t(3600) * 1000000u);
-        seedRand15(0);
-    }
-    void TearDown() override {
-        platform::clearVirtualClock();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-
-    std::unique_ptr<TileTrailScene> started() {
-        auto scene = std::make_unique<TileTrailScene>(40.0, 64.0f, 64.0f);
-        scene->start(library.get());
-        scene->reset();
-        return scene;
-    }
-
-    // One update, 16 ms after the last.
-    void step(TileTrailScene &scene, float level) {
-        platform::advanceVirtualClock(16000);
-        scene.update(level, &vis, 1.0f);
-    }
-
-    // The draw in feedback mode through an orthographic box that holds the whole figure, on the director's
-    // identity matrix; tiles in drawing order, trail by trail.
-    std::vector<Tile> drawnTiles(TileTrailScene &scene) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-60, 60, -60, 60, -300, 300);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_CULL_FACE);
-        return tilesOf(feedbackPolygons(
-            GL_3D_COLOR, [&] { scene.draw(&vis); }, size_t(1) << 20));
-    }
-
-    static inline std::unique_ptr<OffscreenContext> context;
-    static inline std::unique_ptr<TextureLibrary> library;
-    winampVisModule vis{};
+    // The whole figure, tiles trail by trail.
+    std::vector<Tile> drawnTiles(TileTrailScene &scene) { return TileSceneGL::drawnTiles(scene, 60, 300); }
 };
 
 // The largest distance, in window pixels, between a corner of trail t and the same corner of trail 0.
@@ -185,10 +128,7 @@ TEST_F(TileTrailGL, DrawLeavesDepthTestOnWithLequalUnit1WithoutGenerationAndItsO
         glDepthFunc(GL_LESS);
         auto scene = started();
         scene->modeChoice = c.mode;
-        step(*scene, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+        frame(*scene, 30);
 
         expectArraysInside(scene.get(), sizeof(TileTrailScene));
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
