@@ -7,6 +7,9 @@
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
+#include "scenes/TileCorkscrewScene.h"
+#include "scenes/TileSpiralScene.h"
+#include "scenes/TileTrailScene.h"
 #include "scenes/TunnelScene.h"
 
 namespace {
@@ -24,6 +27,12 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"TileSpiralScene",
+     [](const SceneArgs &a) { return makeScene<TileSpiralScene>(a.duration, a.width, a.height); }},
+    {"TileCorkscrewScene",
+     [](const SceneArgs &a) { return makeScene<TileCorkscrewScene>(a.duration, a.width, a.height); }},
+    {"TileTrailScene",
+     [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

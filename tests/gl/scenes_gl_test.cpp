@@ -31,6 +31,9 @@ const SceneCase sceneCases[] = {
     {"SquareTunnelScene", 2, true},
     {"OverlayStackScene", 2, true},
     {"CubeLatticeScene", 2, true},
+    {"TileSpiralScene", 2, true},
+    {"TileCorkscrewScene", 2, true},
+    {"TileTrailScene", 2, false},
 };
 
 const SceneCase *caseFor(const char *name) {
