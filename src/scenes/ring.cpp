@@ -2,6 +2,7 @@
 // The director builds them from this table in this order, so the order of lines is the order of play.
 #include "scene/SceneRing.h"
 
+#include "scenes/BoxFanScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/TunnelScene.h"
@@ -15,6 +16,7 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<MetaballScene>(a.duration, 4.0f, a.width, a.height, 0); }},
     {"TunnelScene",
      [](const SceneArgs &a) { return makeScene<TunnelScene>(a.duration, a.scripts, a.width, a.height); }},
+    {"BoxFanScene", [](const SceneArgs &a) { return makeScene<BoxFanScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -28,6 +28,7 @@ const SceneCase sceneCases[] = {
     {"CubeStackScene", 1, true},
     {"MetaballScene", 2, true},
     {"TunnelScene", 2, true},
+    {"BoxFanScene", 2, true},
 };
 
 const SceneCase *caseFor(const char *name) {
