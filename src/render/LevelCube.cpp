@@ -8,26 +8,6 @@
 
 namespace {
 
-// Corners of the cube from −1 to +1, four per face: +z, −z, +y, −y, +x, −x.
-constexpr float cubeCorners[LevelCube::vertexCount][3] = {
-    {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},  // +z
-    {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, // −z
-    {-1, 1, -1},  {-1, 1, 1},  {1, 1, 1},  {1, 1, -1},  // +y
-    {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, // −y
-    {1, -1, -1},  {1, 1, -1},  {1, 1, 1},  {1, -1, 1},  // +x
-    {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, // −x
-};
-
-// Texture corners of each vertex: 0 becomes the offset, 1 the offset plus the span.
-constexpr float textureCorners[LevelCube::vertexCount][2] = {
-    {0, 0}, {1, 0}, {1, 1}, {0, 1}, // +z
-    {1, 0}, {1, 1}, {0, 1}, {0, 0}, // −z
-    {0, 1}, {0, 0}, {1, 0}, {1, 1}, // +y
-    {1, 1}, {0, 1}, {0, 0}, {1, 0}, // −y
-    {1, 0}, {1, 1}, {0, 1}, {0, 0}, // +x
-    {0, 0}, {1, 0}, {1, 1}, {0, 1}, // −x
-};
-
 constexpr float faceNormals[6][3] = {
     {0, 0, 0.5f}, {0, 0, -0.5f}, {0, 0.5f, 0}, {0, -0.5f, 0}, {0.5f, 0, 0}, {-0.5f, 0, 0},
 };

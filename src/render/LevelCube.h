@@ -16,6 +16,27 @@ class LevelCube {
   public:
     static constexpr int vertexCount = 24; // four corners of each of the six faces
 
+    // Corners of the cube from −1 to +1, four per face: +z, −z, +y, −y, +x, −x. Public because the box fan
+    // scene builds its boxes on the same corners.
+    static constexpr float cubeCorners[vertexCount][3] = {
+        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},  // +z
+        {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, // −z
+        {-1, 1, -1},  {-1, 1, 1},  {1, 1, 1},  {1, 1, -1},  // +y
+        {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, // −y
+        {1, -1, -1},  {1, 1, -1},  {1, 1, 1},  {1, -1, 1},  // +x
+        {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, // −x
+    };
+
+    // Texture corners of each vertex: draw turns 0 into the offset and 1 into the offset plus the span.
+    static constexpr float textureCorners[vertexCount][2] = {
+        {0, 0}, {1, 0}, {1, 1}, {0, 1}, // +z
+        {1, 0}, {1, 1}, {0, 1}, {0, 0}, // −z
+        {0, 1}, {0, 0}, {1, 0}, {1, 1}, // +y
+        {1, 1}, {0, 1}, {0, 0}, {1, 0}, // −y
+        {1, 0}, {1, 1}, {0, 1}, {0, 0}, // +x
+        {0, 0}, {1, 0}, {1, 1}, {0, 1}, // −x
+    };
+
     // Fills the arrays and fetches the multitexture entry points; needs a current GL context.
     LevelCube();
 

@@ -2,6 +2,7 @@
 // The director builds them from this table in this order, so the order of lines is the order of play.
 #include "scene/SceneRing.h"
 
+#include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
@@ -33,6 +34,7 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<TileCorkscrewScene>(a.duration, a.width, a.height); }},
     {"TileTrailScene",
      [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
+    {"BoxFanScene", [](const SceneArgs &a) { return makeScene<BoxFanScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

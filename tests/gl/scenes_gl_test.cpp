@@ -34,6 +34,7 @@ const SceneCase sceneCases[] = {
     {"TileSpiralScene", 2, true},
     {"TileCorkscrewScene", 2, true},
     {"TileTrailScene", 2, false},
+    {"BoxFanScene", 2, true},
 };
 
 const SceneCase *caseFor(const char *name) {
