@@ -25,16 +25,20 @@ struct SceneCase {
 };
 
 const SceneCase sceneCases[] = {
-    {"CubeStackScene", 1, true},
-    {"MetaballScene", 2, true},
-    {"TunnelScene", 2, true},
-    {"SquareTunnelScene", 2, true},
-    {"OverlayStackScene", 2, true},
-    {"CubeLatticeScene", 2, true},
-    {"TileSpiralScene", 2, true},
-    {"TileCorkscrewScene", 2, true},
-    {"TileTrailScene", 2, false},
+    {"CubeStackScene", 1, true},    {"MetaballScene", 2, true},      {"TunnelScene", 2, true},
+    {"SquareTunnelScene", 2, true}, {"OverlayStackScene", 2, true},  {"CubeLatticeScene", 2, true},
+    {"TileSpiralScene", 2, true},   {"TileCorkscrewScene", 2, true}, {"TileTrailScene", 2, false},
     {"BoxFanScene", 2, true},
+};
+
+// Scenes whose constructors take random numbers, and how many; every later start picks its textures from
+// the sequence they leave. A scene not named here takes none.
+struct ConstructorDraws {
+    const char *name;
+    int draws;
+};
+const ConstructorDraws constructorDraws[] = {
+    {"TileSpiralScene", 2916},
 };
 
 const SceneCase *caseFor(const char *name) {
@@ -168,5 +172,30 @@ std::string sceneName(const ::testing::TestParamInfo<int> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Ring, RingScene, ::testing::Range(0, int(sceneRing().size())), sceneName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RingScene);
+
+// The painted textures leave the random source at 0; then the constructors, in ring order, take their
+// numbers, and scene 1's start its own. A constructor that takes one number too many or too few, or a ring
+// built out of order, moves every later start's choice of textures.
+TEST(RingConstruction, InitLeavesTheRandomSourceAfterEveryConstructorsDrawsAndTheFirstStart) {
+    platform::setMessageAnswerer([](const platform::MessageRequest &) { return int(platform::answerNo); });
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    seedRand15(12345); // whatever came before Init
+    ASSERT_EQ(vis->Init(vis), 0);
+    const uint32_t afterInit = rand15State();
+    vis->Quit(vis);
+    platform::setMessageAnswerer(nullptr);
+
+    int draws = 0;
+    for (const SceneEntry &entry : sceneRing())
+        for (const ConstructorDraws &c : constructorDraws)
+            draws += std::strcmp(c.name, entry.name) == 0 ? c.draws : 0;
+    const SceneCase *first = caseFor(sceneRing()[0].name);
+    ASSERT_NE(first, nullptr);
+    draws += first->startDraws;
+    seedRand15(0);
+    for (int i = 0; i < draws; ++i)
+        rand15();
+    EXPECT_EQ(afterInit, rand15State()) << draws << " numbers after the painted textures' last seed of 0";
+}
 
 } // namespace
