@@ -28,6 +28,7 @@ const char usageText[] =
     "                           restoring the desktop mode always succeeds\n"
     "  --save-frame PATH.png    save one rendered frame (the back buffer before the swap)\n"
     "  --save-at FRAME          the frame of the last cycle to save (default the last frame)\n"
+    "  --measure-light          report every frame's share of lit pixels (the back buffer before the swap)\n"
     "  --key [CYCLE/]FRAME:VK   press a key: WM_KEYDOWN before FRAME, WM_KEYUP before the next frame\n"
     "  --hold [CYCLE/]FRAME:VK:COUNT  keep the key down for COUNT frames\n"
     "  --syskey [CYCLE/]FRAME:VK  WM_SYSKEYDOWN and WM_SYSKEYUP before FRAME (a key pressed with Alt)\n"
@@ -180,6 +181,8 @@ std::string parseOptions(int argc, char **argv, Options &o) {
             o.configOnly = true;
         else if (name == "--keep-rendering")
             o.keepRendering = true;
+        else if (name == "--measure-light")
+            o.measureLight = true;
         else if (name == "--real-messageboxes")
             o.realMessageBoxes = true;
         else if (!isValued(name))

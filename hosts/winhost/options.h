@@ -37,8 +37,9 @@ struct Options {
     std::map<std::string, std::vector<int>> answers;
     bool realMessageBoxes = false;
     DisplayModePolicy displayMode = DisplayModePolicy::accept;
-    std::string saveFrame; // PNG path, empty for none
-    int saveAt = -1;       // frame of the last cycle to save; -1 for the last frame asked for
+    std::string saveFrame;     // PNG path, empty for none
+    int saveAt = -1;           // frame of the last cycle to save; -1 for the last frame asked for
+    bool measureLight = false; // report each frame's lit pixels
     std::vector<KeyPress> keys;
     bool help = false;
 };

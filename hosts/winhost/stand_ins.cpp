@@ -100,14 +100,15 @@ bool isFrameToSave() {
     return !o.saveFrame.empty() && session.cycle == o.cycles && session.frame == frame;
 }
 
-// The picture as the next swap will show it. Reading the front buffer after the swap gives black under Wine.
-bool saveBackBuffer(HDC dc, int &width, int &height) {
+// The picture as the next swap will show it, bottom row first. Reading the front buffer after the swap gives
+// black under Wine.
+std::vector<uint8_t> readBackBuffer(HDC dc, int &width, int &height) {
     RECT client = {};
     GetClientRect(WindowFromDC(dc), &client);
     width = client.right - client.left;
     height = client.bottom - client.top;
     if (width <= 0 || height <= 0)
-        return false;
+        return {};
 
     GLint readBuffer = 0, packAlignment = 0;
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
@@ -119,7 +120,13 @@ bool saveBackBuffer(HDC dc, int &width, int &height) {
     // Leave the plug-in's GL state as it was.
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glReadBuffer(GLenum(readBuffer));
+    return bottomUp;
+}
 
+bool saveBackBuffer(HDC dc, int &width, int &height) {
+    const std::vector<uint8_t> bottomUp = readBackBuffer(dc, width, height);
+    if (bottomUp.empty())
+        return false;
     const size_t row = size_t(width) * 3;
     std::vector<uint8_t> topDown(bottomUp.size());
     for (int y = 0; y < height; ++y)
@@ -127,7 +134,20 @@ bool saveBackBuffer(HDC dc, int &width, int &height) {
     return writePng(session.options->saveFrame, width, height, topDown);
 }
 
+// Thousandths of the frame's pixels with a channel above 40: enough to tell a scene that shows something
+// from a black window, whatever its colours.
+int litPermille(HDC dc) {
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = readBackBuffer(dc, width, height);
+    size_t lit = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        lit += pixels[i] > 40 || pixels[i + 1] > 40 || pixels[i + 2] > 40;
+    return pixels.empty() ? 0 : int(lit * 1000 / (pixels.size() / 3));
+}
+
 BOOL WINAPI standInSwapBuffers(HDC dc) {
+    if (session.options->measureLight)
+        sessionEvent("light").number("permille", litPermille(dc)).emit();
     if (isFrameToSave()) {
         int width = 0, height = 0;
         const bool written = saveBackBuffer(dc, width, height);

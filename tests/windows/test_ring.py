@@ -1,0 +1,58 @@
+"""The whole ring under Wine, as a person walks it: Right every few frames of music with a beat, twice round,
+so that the walk also wraps from the last scene to the first. (At the very top of the level some scenes show
+nothing by design: the cubes fly past the viewer, the metaballs leave their grid; a beat keeps the level where
+music mostly is.) Every scene must light the window, and nothing but the
+start-up question may show a message box."""
+
+import os
+import shutil
+import unittest
+
+from wine_session import run_host
+from win32_values import VK_RIGHT
+
+RING_SIZE = int(os.environ["TANNIX_RING_SIZE"])
+FRAMES_PER_SCENE = 4
+VISITS = 2 * RING_SIZE + 1  # twice round and back to the first scene
+SMALL = "[Vellumbra Tannix 2.0b]\nwidth=640\nheight=480\n"
+
+
+class RingWalk(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Right before the first frame of every visit after the first: that frame belongs to the new scene.
+        keys = []
+        for visit in range(1, VISITS):
+            keys += ["--key", f"{visit * FRAMES_PER_SCENE}:{VK_RIGHT}"]
+        cls.walk = run_host(
+            "--answer", "Start FullScreen?=no", "--signal", "beat", "--measure-light",
+            "--frames", str(VISITS * FRAMES_PER_SCENE), *keys, ini=SMALL, timeout=600,
+        )
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.walk.folder, ignore_errors=True)
+
+    def test_every_frame_renders_and_no_error_box_appears(self):
+        run = self.walk
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.one("init")["result"], "0", run.transcript())
+        results = [r["result"] for r in run.all("render")]
+        self.assertEqual(results, ["0"] * (VISITS * FRAMES_PER_SCENE))
+        captions = [box["caption"] for box in run.all("messagebox")]
+        self.assertEqual(captions, ["Start FullScreen?"])
+
+    def test_every_scene_lights_the_window_each_time_round(self):
+        light = {int(e["frame"]): int(e["permille"]) for e in self.walk.all("light")}
+        for visit in range(VISITS):
+            position = visit % RING_SIZE + 1
+            frames = range(visit * FRAMES_PER_SCENE, (visit + 1) * FRAMES_PER_SCENE)
+            brightest = max(light.get(frame, 0) for frame in frames)
+            with self.subTest(visit=visit, ring_position=position):
+                # At least half a percent of the window: a black window, or one left on the clear colour,
+                # stays far below.
+                self.assertGreaterEqual(brightest, 5, [light.get(f) for f in frames])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
