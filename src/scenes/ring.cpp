@@ -6,6 +6,7 @@
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/QuadSwarmScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -24,6 +25,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"QuadSwarmScene",
+     [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace
