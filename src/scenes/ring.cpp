@@ -7,6 +7,7 @@
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/QuadSwarmScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
@@ -35,6 +36,8 @@ const SceneEntry ring[] = {
     {"TileTrailScene",
      [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
     {"BoxFanScene", [](const SceneArgs &a) { return makeScene<BoxFanScene>(a.duration, a.width, a.height); }},
+    {"QuadSwarmScene",
+     [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

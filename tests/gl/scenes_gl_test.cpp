@@ -39,6 +39,13 @@ struct ConstructorDraws {
 };
 const ConstructorDraws constructorDraws[] = {
     {"TileSpiralScene", 2916},
+    {"CubeStackScene", 1, true},
+    {"MetaballScene", 2, true},
+    {"TunnelScene", 2, true},
+    {"SquareTunnelScene", 2, true},
+    {"OverlayStackScene", 2, true},
+    {"CubeLatticeScene", 2, true},
+    {"QuadSwarmScene", 1, true},
 };
 
 const SceneCase *caseFor(const char *name) {
