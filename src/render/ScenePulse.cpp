@@ -38,6 +38,11 @@ void ScenePulse::stepPulse(float level, float gain, Variant variant, float k) {
         increment = (c * c + double(0.3f)) * direction;
         break;
     }
+    case Variant::D: {
+        const double d = double(k) * L;
+        increment = d * d * direction;
+        break;
+    }
     }
     spin = float(spin + increment);
     swing = float(swing + direction * double(0.01f));

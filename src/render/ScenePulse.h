@@ -10,7 +10,9 @@
 #include <cstdint>
 
 struct ScenePulse {
-    enum class Variant { A, B, C };
+    // A, B and C are the three steps most scenes share; D is the quad swarm's, variant C without its constant
+    // term, so that silence holds the swarm still.
+    enum class Variant { A, B, C, D };
 
     int direction = -1;    // sign of the oscillator's motion
     float spin = 0.0f;     // degrees, never wrapped
@@ -26,7 +28,7 @@ struct ScenePulse {
 
     // From the scene's start.
     void restartPulse(bool withClock = false);
-    // From the scene's update; k is the square-term factor of variant C.
+    // From the scene's update; k is the square-term factor of variants C and D.
     void stepPulse(float level, float gain, Variant variant, float k = 0.0f);
     void stepClock();
 };

@@ -70,15 +70,8 @@ bool QuadSwarmScene::start(TextureLibrary *library) {
 }
 
 void QuadSwarmScene::update(float level, winampVisModule *, float gain) {
-    // The pulse's step with this scene's own increment of spin: the square of the loudness alone, with no
-    // constant term, so that silence holds the swarm still. The step only ever adds to spin, so its own
-    // increment is taken back by restoring spin, and ours is added with the direction the step turned with
-    // (the one before its oscillator test).
-    const float spinBefore = pulse.spin;
-    const int directionBefore = pulse.direction;
-    pulse.stepPulse(level, gain, ScenePulse::Variant::A);
-    const double speed = pulse.loudness * double(0.06666667f);
-    pulse.spin = float(spinBefore + speed * speed * directionBefore);
+    // Spin grows with the square of the loudness alone, with no constant term: silence holds the swarm still.
+    pulse.stepPulse(level, gain, ScenePulse::Variant::D, 0.06666667f);
 
     const Rgb &hue = PastelHues[loudnessBand(range, pulse.loudness)];
     for (auto &corner : colours) {

@@ -24,12 +24,22 @@ struct SceneCase {
     bool loudShows;   // a loud frame looks clearly different from a silent one
 };
 
+// One line per scene, in ring order.
+// clang-format off
 const SceneCase sceneCases[] = {
-    {"CubeStackScene", 1, true},    {"MetaballScene", 2, true},      {"TunnelScene", 2, true},
-    {"SquareTunnelScene", 2, true}, {"OverlayStackScene", 2, true},  {"CubeLatticeScene", 2, true},
-    {"TileSpiralScene", 2, true},   {"TileCorkscrewScene", 2, true}, {"TileTrailScene", 2, false},
+    {"CubeStackScene", 1, true},
+    {"MetaballScene", 2, true},
+    {"TunnelScene", 2, true},
+    {"SquareTunnelScene", 2, true},
+    {"OverlayStackScene", 2, true},
+    {"CubeLatticeScene", 2, true},
+    {"TileSpiralScene", 2, true},
+    {"TileCorkscrewScene", 2, true},
+    {"TileTrailScene", 2, false},
     {"BoxFanScene", 2, true},
+    {"QuadSwarmScene", 1, true},
 };
+// clang-format on
 
 // Scenes whose constructors take random numbers, and how many; every later start picks its textures from
 // the sequence they leave. A scene not named here takes none.
@@ -37,16 +47,11 @@ struct ConstructorDraws {
     const char *name;
     int draws;
 };
+// clang-format off
 const ConstructorDraws constructorDraws[] = {
     {"TileSpiralScene", 2916},
-    {"CubeStackScene", 1, true},
-    {"MetaballScene", 2, true},
-    {"TunnelScene", 2, true},
-    {"SquareTunnelScene", 2, true},
-    {"OverlayStackScene", 2, true},
-    {"CubeLatticeScene", 2, true},
-    {"QuadSwarmScene", 1, true},
 };
+// clang-format on
 
 const SceneCase *caseFor(const char *name) {
     for (const SceneCase &c : sceneCases)
