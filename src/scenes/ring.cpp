@@ -6,6 +6,7 @@
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/RibbonBloomScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -24,6 +25,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"RibbonBloomScene",
+     [](const SceneArgs &a) {
+         return makeScene<RibbonBloomScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace

@@ -25,12 +25,9 @@ struct SceneCase {
 };
 
 const SceneCase sceneCases[] = {
-    {"CubeStackScene", 1, true},
-    {"MetaballScene", 2, true},
-    {"TunnelScene", 2, true},
-    {"SquareTunnelScene", 2, true},
-    {"OverlayStackScene", 2, true},
-    {"CubeLatticeScene", 2, true},
+    {"CubeStackScene", 1, true},    {"MetaballScene", 2, true},     {"TunnelScene", 2, true},
+    {"SquareTunnelScene", 2, true}, {"OverlayStackScene", 2, true}, {"CubeLatticeScene", 2, true},
+    {"RibbonBloomScene", 1, true},
 };
 
 const SceneCase *caseFor(const char *name) {
