@@ -80,6 +80,8 @@ void RibbonBloomScene::draw(winampVisModule *) {
     placeLightAndCamera(t, L);
     setRibbonState(L);
 
+    // The list lives only within this draw. Without a name from GL there are no ribbons this frame: glNewList
+    // refuses the name 0 with an error, and the ribbons would be drawn once, straight, outside the bloom.
     ribbonList = generateLists(1);
     if (ribbonList != 0)
         recordRibbons(T, L);
@@ -94,6 +96,7 @@ void RibbonBloomScene::draw(winampVisModule *) {
     setMeshState();
     drawMeshes(L, S);
 
+    // Unit 1 is the active one here: its generation goes off, unit 0's stays on.
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
