@@ -15,6 +15,8 @@ const GLfloat tunnelLight1Diffuse[] = {2.0f, 3.0f, 4.0f, 4.0f};
 const GLfloat tunnelLight1Position[] = {3.0f, 3.0f, 5.0f, 6.0f};
 const GLfloat tunnelMaterialSpecular[] = {0.0f, 0.0f, 1.0f, 1.0f};
 
+const GLfloat eyePosition[] = {0.0f, 0.0f, 0.0f, 1.0f};
+
 const GLfloat firstCurrentColour[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat earlierShininess = 120.0f;
 
@@ -56,4 +58,13 @@ void inheritUntrackedMaterial() {
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, firstCurrentColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, tunnelMaterialSpecular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
+}
+
+void setLight0AtEye() { glLightfv(GL_LIGHT0, GL_POSITION, eyePosition); }
+
+void inheritLight0AtEye() {
+    glPushMatrix();
+    glLoadIdentity();
+    setLight0AtEye();
+    glPopMatrix();
 }

@@ -9,8 +9,8 @@
 // matrix mode; scenes call them in model-view mode, as they draw. Light positions are transformed by the
 // model-view matrix current when they are set, so the "inherit" functions set them under the matrix ring
 // order has at that moment and give the caller back its own.
-// Add further sources of inherited state here in the same manner (for example GL_LIGHT0 at the eye, as the
-// ribbon scenes set it, or a fixed current normal where ring order leaves none defined).
+// Add further sources of inherited state here in the same manner (for example a fixed current normal where
+// ring order leaves none defined).
 #pragma once
 
 // The winding tunnel's lights, exactly as its every update sets them and in its order: GL_LIGHT0's ambient,
@@ -38,3 +38,14 @@ void inheritUntrackedMaterial();
 // every draw and nothing after it switches it off, while the winding tunnel before it switches it off. Lit
 // geometry whose normals are not of unit length looks different with and without it.
 void inheritNormalisation();
+
+// GL_LIGHT0 at the eye, as the ribbon bloom scene sets it at the start of every draw: a positional light at
+// (0, 0, 0, 1) through the current model-view matrix, which is the identity there, so the light sits at the
+// eye. It replaces the tunnel's position of GL_LIGHT0 for the scenes after the ribbon bloom; the light's
+// colours stay the tunnel's.
+void setLight0AtEye();
+
+// GL_LIGHT0 at the eye for a scene after the ribbon bloom that lights without placing the light itself: set
+// under the identity model-view matrix whatever the current one, which the caller gets back. A scene that
+// also takes the tunnel's lights calls this after inheritTunnelLights, whose GL_LIGHT0 position it replaces.
+void inheritLight0AtEye();

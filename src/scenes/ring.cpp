@@ -8,6 +8,7 @@
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
+#include "scenes/RibbonBloomScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
@@ -36,6 +37,10 @@ const SceneEntry ring[] = {
     {"TileTrailScene",
      [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
     {"BoxFanScene", [](const SceneArgs &a) { return makeScene<BoxFanScene>(a.duration, a.width, a.height); }},
+    {"RibbonBloomScene",
+     [](const SceneArgs &a) {
+         return makeScene<RibbonBloomScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
     {"QuadSwarmScene",
      [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
 };

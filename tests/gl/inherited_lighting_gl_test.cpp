@@ -155,4 +155,39 @@ TEST_F(InheritedLightingGL, TheUntrackedMaterialIsRingOrdersWhateverColourIsCurr
     }
 }
 
+TEST_F(InheritedLightingGL, Light0AtTheEyeIsSetThroughTheCurrentMatrixAndInheritedWhateverTheMatrix) {
+    // The light's colours are left alone.
+    const GLfloat sentinel[] = {0.25f, 0.5f, 0.75f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, sentinel);
+    struct Case {
+        const Matrix &matrix;
+        std::vector<float> setPosition; // (0, 0, 0, 1) through the matrix
+    } cases[] = {{matrices[0], {0, 0, 0, 1}}, {matrices[1], {1, 2, 3, 1}}};
+    for (const Case &c : cases) {
+        moveTo(c.matrix);
+        setLight0AtEye();
+        expectLights(
+            {{GL_LIGHT0, GL_POSITION, c.setPosition}, {GL_LIGHT0, GL_DIFFUSE, {0.25f, 0.5f, 0.75f, 1}}},
+            c.matrix.name);
+
+        GLfloat before[16], after[16];
+        GLint depthBefore = 0, depthAfter = 0;
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+        const GLfloat elsewhere[] = {7.0f, 8.0f, 9.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, elsewhere);
+
+        inheritLight0AtEye();
+
+        expectLights(
+            {{GL_LIGHT0, GL_POSITION, {0, 0, 0, 1}}, {GL_LIGHT0, GL_DIFFUSE, {0.25f, 0.5f, 0.75f, 1}}},
+            c.matrix.name);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0)
+            << c.matrix.name << ": the matrix is restored";
+        EXPECT_EQ(depthAfter, depthBefore) << c.matrix.name;
+    }
+}
+
 } // namespace

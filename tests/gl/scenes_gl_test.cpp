@@ -37,6 +37,7 @@ const SceneCase sceneCases[] = {
     {"TileCorkscrewScene", 2, true},
     {"TileTrailScene", 2, false},
     {"BoxFanScene", 2, true},
+    {"RibbonBloomScene", 1, true},
     {"QuadSwarmScene", 1, true},
 };
 // clang-format on
