@@ -15,6 +15,8 @@ const GLfloat tunnelLight1Diffuse[] = {2.0f, 3.0f, 4.0f, 4.0f};
 const GLfloat tunnelLight1Position[] = {3.0f, 3.0f, 5.0f, 6.0f};
 const GLfloat tunnelMaterialSpecular[] = {0.0f, 0.0f, 1.0f, 1.0f};
 
+const GLfloat atTheEye[] = {0.0f, 0.0f, 0.0f, 1.0f};
+
 const GLfloat firstCurrentColour[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat earlierShininess = 120.0f;
 
@@ -57,3 +59,12 @@ void inheritUntrackedMaterial() {
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, tunnelMaterialSpecular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
 }
+
+void inheritLight0AtEye() {
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, atTheEye);
+    glPopMatrix();
+}
+
+void setCurrentNormalAlongZ() { glNormal3f(0.0f, 0.0f, 1.0f); }

@@ -38,3 +38,13 @@ void inheritUntrackedMaterial();
 // every draw and nothing after it switches it off, while the winding tunnel before it switches it off. Lit
 // geometry whose normals are not of unit length looks different with and without it.
 void inheritNormalisation();
+
+// GL_LIGHT0 at the eye, as the ribbon bloom scene leaves it for the scenes after it: the position (0, 0, 0,
+// 1) set under the identity model-view matrix. Only the position; the light's colours stay the tunnel's. The
+// caller's model-view matrix is restored.
+void inheritLight0AtEye();
+
+// A current normal of (0, 0, 1) for lit geometry drawn without normals of its own. Ring order leaves no
+// defined current normal (after an array draw with the normal array on, GL leaves it undetermined), so this
+// is a fixed choice: along +z, which faces the eye for geometry drawn down the view axis without a turn.
+void setCurrentNormalAlongZ();

@@ -4,6 +4,7 @@
 
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/GateCorridorScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
@@ -24,6 +25,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"GateCorridorScene",
+     [](const SceneArgs &a) {
+         return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace
