@@ -5,6 +5,7 @@
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/GateCorridorScene.h"
+#include "scenes/KaleidoscopeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
@@ -28,6 +29,10 @@ const SceneEntry ring[] = {
     {"GateCorridorScene",
      [](const SceneArgs &a) {
          return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"KaleidoscopeScene",
+     [](const SceneArgs &a) {
+         return makeScene<KaleidoscopeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
 };
 

@@ -32,6 +32,7 @@ const SceneCase sceneCases[] = {
     {"OverlayStackScene", 2, true},
     {"CubeLatticeScene", 2, true},
     {"GateCorridorScene", 1, true},
+    {"KaleidoscopeScene", 1, true},
 };
 
 const SceneCase *caseFor(const char *name) {
