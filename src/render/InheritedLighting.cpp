@@ -68,3 +68,5 @@ void inheritLight0AtEye() {
     setLight0AtEye();
     glPopMatrix();
 }
+
+void setCurrentNormalAlongZ() { glNormal3f(0.0f, 0.0f, 1.0f); }

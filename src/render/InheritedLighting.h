@@ -49,3 +49,9 @@ void setLight0AtEye();
 // under the identity model-view matrix whatever the current one, which the caller gets back. A scene that
 // also takes the tunnel's lights calls this after inheritTunnelLights, whose GL_LIGHT0 position it replaces.
 void inheritLight0AtEye();
+
+// A current normal of (0, 0, 1) for lit or sphere-mapped geometry drawn without normals of its own. Ring
+// order leaves no defined current normal (after an array draw with the normal array on, GL leaves it
+// undetermined), so this is a fixed choice: along +z, which faces the eye for geometry drawn down the view
+// axis without a turn.
+void setCurrentNormalAlongZ();

@@ -1,6 +1,8 @@
 // TexturedTile.cpp — the calls in the order the tile scenes hand them to GL.
 #include "render/TexturedTile.h"
 
+#include "render/InheritedLighting.h"
+
 TexturedTile::TexturedTile(float depth)
     : vertices{{-1.0f, -1.0f, depth}, {1.0f, -1.0f, depth}, {1.0f, 1.0f, depth}, {-1.0f, 1.0f, depth}} {}
 
@@ -14,7 +16,8 @@ void TexturedTile::pointArrays(const Multitexture &multitexture) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3f(0.0f, 0.0f, 1.0f);
+    // The sphere-mapped modes read the current normal once the normal array is off.
+    setCurrentNormalAlongZ();
 }
 
 void TexturedTile::setColour(const Rgb &rgb, float alpha) {

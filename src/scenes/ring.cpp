@@ -5,6 +5,8 @@
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/GateCorridorScene.h"
+#include "scenes/KaleidoscopeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
@@ -43,6 +45,14 @@ const SceneEntry ring[] = {
      }},
     {"QuadSwarmScene",
      [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
+    {"GateCorridorScene",
+     [](const SceneArgs &a) {
+         return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"KaleidoscopeScene",
+     [](const SceneArgs &a) {
+         return makeScene<KaleidoscopeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace
