@@ -31,6 +31,7 @@ const SceneCase sceneCases[] = {
     {"SquareTunnelScene", 2, true},
     {"OverlayStackScene", 2, true},
     {"CubeLatticeScene", 2, true},
+    {"MetaballLatticeScene", 3, true},
 };
 
 const SceneCase *caseFor(const char *name) {
