@@ -7,6 +7,7 @@
 #include "scenes/CubeStackScene.h"
 #include "scenes/GateCorridorScene.h"
 #include "scenes/KaleidoscopeScene.h"
+#include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
@@ -45,6 +46,8 @@ const SceneEntry ring[] = {
      }},
     {"QuadSwarmScene",
      [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
+    {"MetaballLatticeScene",
+     [](const SceneArgs &a) { return makeScene<MetaballLatticeScene>(a.duration, a.width, a.height); }},
     {"GateCorridorScene",
      [](const SceneArgs &a) {
          return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);

@@ -39,6 +39,7 @@ const SceneCase sceneCases[] = {
     {"BoxFanScene", 2, true},
     {"RibbonBloomScene", 1, true},
     {"QuadSwarmScene", 1, true},
+    {"MetaballLatticeScene", 3, true},
     {"GateCorridorScene", 1, true},
     {"KaleidoscopeScene", 1, true},
 };
