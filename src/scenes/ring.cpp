@@ -4,6 +4,7 @@
 
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/FountainScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
@@ -24,6 +25,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"FountainScene",
+     [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -31,6 +31,8 @@ const SceneCase sceneCases[] = {
     {"SquareTunnelScene", 2, true},
     {"OverlayStackScene", 2, true},
     {"CubeLatticeScene", 2, true},
+    // Loud, the fountains' particles huddle in a blob only a little nearer than in silence.
+    {"FountainScene", 401, false},
 };
 
 const SceneCase *caseFor(const char *name) {
