@@ -4,6 +4,7 @@
 
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
@@ -27,6 +28,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
     {"FountainScene",
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
+    {"DiscTunnelScene",
+     [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -33,6 +33,7 @@ const SceneCase sceneCases[] = {
     {"CubeLatticeScene", 2, true},
     // Loud, the fountains' particles huddle in a blob only a little nearer than in silence.
     {"FountainScene", 401, false},
+    {"DiscTunnelScene", 1, true},
 };
 
 const SceneCase *caseFor(const char *name) {
