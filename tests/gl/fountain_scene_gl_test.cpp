@@ -112,6 +112,7 @@ TEST_F(FountainSceneGL, StartRethrowsTheFountainsThenPicksTheTexturePairAndDrawS
             EXPECT_EQ(fountain.particles[19].life, 5.0f);
         EXPECT_EQ(scene->fountains[0].particles[20].life, kept);
 
+        glEnableClientState(GL_NORMAL_ARRAY); // as the level cube and several scenes leave it
         frame(20.0f);
         EXPECT_EQ(readTextureUnit(scene->multitexture, GL_TEXTURE0_ARB),
                   (TextureUnitState{true, library()->texture(c.base), false, false, GL_SPHERE_MAP,
