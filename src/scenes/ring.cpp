@@ -5,6 +5,8 @@
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/DiscTunnelScene.h"
+#include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
 #include "scenes/KaleidoscopeScene.h"
 #include "scenes/MetaballLatticeScene.h"
@@ -56,6 +58,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) {
          return makeScene<KaleidoscopeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
+    {"FountainScene",
+     [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
+    {"DiscTunnelScene",
+     [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

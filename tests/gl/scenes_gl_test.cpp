@@ -42,6 +42,8 @@ const SceneCase sceneCases[] = {
     {"MetaballLatticeScene", 3, true},
     {"GateCorridorScene", 1, true},
     {"KaleidoscopeScene", 1, true},
+    {"FountainScene", 401, false},
+    {"DiscTunnelScene", 1, true},
 };
 // clang-format on
 
