@@ -56,6 +56,7 @@ struct ConstructorDraws {
 // clang-format off
 const ConstructorDraws constructorDraws[] = {
     {"TileSpiralScene", 2916},
+    {"FountainScene", 2000},
 };
 // clang-format on
 
