@@ -57,3 +57,5 @@ void inheritUntrackedMaterial() {
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, tunnelMaterialSpecular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
 }
+
+void setFixedCurrentNormal() { glNormal3f(0.0f, 0.0f, 1.0f); }

@@ -38,3 +38,8 @@ void inheritUntrackedMaterial();
 // every draw and nothing after it switches it off, while the winding tunnel before it switches it off. Lit
 // geometry whose normals are not of unit length looks different with and without it.
 void inheritNormalisation();
+
+// A fixed current normal, (0, 0, 1): GL's first one, facing the viewer. Ring order defines none: the current
+// normal follows array draws with a normal array, after which GL leaves it undefined. Scenes that light or
+// sphere-map geometry without normals of their own take this one.
+void setFixedCurrentNormal();

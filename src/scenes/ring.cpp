@@ -6,6 +6,7 @@
 #include "scenes/CubeStackScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/PanelTunnelScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -24,6 +25,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<OverlayStackScene>(a.duration, a.width, a.height); }},
     {"CubeLatticeScene",
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
+    {"PanelTunnelScene",
+     [](const SceneArgs &a) { return makeScene<PanelTunnelScene>(a.duration, 0, a.width, a.height); }},
 };
 
 } // namespace
