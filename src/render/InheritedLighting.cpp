@@ -18,6 +18,10 @@ const GLfloat tunnelMaterialSpecular[] = {0.0f, 0.0f, 1.0f, 1.0f};
 const GLfloat firstCurrentColour[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat earlierShininess = 120.0f;
 
+const GLfloat atTheEye[] = {0.0f, 0.0f, 0.0f, 1.0f};
+const GLfloat silentMetaballColour[] = {1.0f, 0.75f, 0.5f, 0.8f};
+const GLfloat metaballSpecular[] = {1.0f, 1.0f, 1.0f, 0.0f};
+
 } // namespace
 
 void setTunnelLights() {
@@ -55,6 +59,22 @@ void inheritUntrackedMaterial() {
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, firstCurrentColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, firstCurrentColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, tunnelMaterialSpecular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
+}
+
+void inheritLight0AtEye() {
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, atTheEye);
+    glPopMatrix();
+}
+
+void inheritMetaballMaterial() {
+    // Off first, so that the values below are not overwritten from the current colour.
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, silentMetaballColour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, silentMetaballColour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, metaballSpecular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
 }
 

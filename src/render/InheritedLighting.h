@@ -39,6 +39,19 @@ void inheritUntrackedMaterial();
 // geometry whose normals are not of unit length looks different with and without it.
 void inheritNormalisation();
 
+// GL_LIGHT0 at the eye, where the ribbon bloom scene puts it: the position (0, 0, 0, 1) set under the
+// identity model-view matrix. Only the position; the light's colours stay as they are. The caller's
+// model-view matrix is restored.
+void inheritLight0AtEye();
+
+// The material ring order leaves after the metaball lattice: its private metaball surface copies every
+// vertex colour into ambient and diffuse through colour material, and the scenes after it switch colour
+// material off, so the last vertex colour stays. That colour is a pastel hue that follows the music, with
+// the surface's alpha 0.8; the hue is fixed here to the one the surface shows in silence, (1, 0.75, 0.5).
+// Lit alpha is the diffuse alpha, so 0.8 is what shows where the picture is decaled on. Also the surface's
+// specular (1, 1, 1, 0) and shininess 120. Colour material is left off.
+void inheritMetaballMaterial();
+
 // A fixed current normal, (0, 0, 1): GL's first one, facing the viewer. Ring order defines none: the current
 // normal follows array draws with a normal array, after which GL leaves it undefined. Scenes that light or
 // sphere-map geometry without normals of their own take this one.

@@ -7,6 +7,7 @@
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/PanelTunnelScene.h"
+#include "scenes/PetalFanScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TunnelScene.h"
 
@@ -27,6 +28,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<CubeLatticeScene>(a.duration, a.width, a.height); }},
     {"PanelTunnelScene",
      [](const SceneArgs &a) { return makeScene<PanelTunnelScene>(a.duration, 0, a.width, a.height); }},
+    {"PetalFanScene",
+     [](const SceneArgs &a) { return makeScene<PetalFanScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -35,6 +35,7 @@ const SceneCase sceneCases[] = {
     // dark with bright lines, multiplied. About 4.7% of the pixels change here, under the 5% asked for; the
     // panels' spread with the loudness is tested in panel_tunnel_gl_test.cpp.
     {"PanelTunnelScene", 2, false},
+    {"PetalFanScene", 1, true},
 };
 
 const SceneCase *caseFor(const char *name) {
