@@ -12,6 +12,8 @@
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/PanelTunnelScene.h"
+#include "scenes/PetalFanScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
 #include "scenes/SquareTunnelScene.h"
@@ -50,6 +52,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
     {"MetaballLatticeScene",
      [](const SceneArgs &a) { return makeScene<MetaballLatticeScene>(a.duration, a.width, a.height); }},
+    {"PanelTunnelScene",
+     [](const SceneArgs &a) { return makeScene<PanelTunnelScene>(a.duration, 0, a.width, a.height); }},
+    {"PetalFanScene",
+     [](const SceneArgs &a) { return makeScene<PetalFanScene>(a.duration, a.width, a.height); }},
     {"GateCorridorScene",
      [](const SceneArgs &a) {
          return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);

@@ -40,6 +40,8 @@ const SceneCase sceneCases[] = {
     {"RibbonBloomScene", 1, true},
     {"QuadSwarmScene", 1, true},
     {"MetaballLatticeScene", 3, true},
+    {"PanelTunnelScene", 2, false},
+    {"PetalFanScene", 1, true},
     {"GateCorridorScene", 1, true},
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
