@@ -5,6 +5,7 @@
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/MessageScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/SquareTunnelScene.h"
@@ -35,6 +36,8 @@ const SceneEntry ring[] = {
     {"TileTrailScene",
      [](const SceneArgs &a) { return makeScene<TileTrailScene>(a.duration, a.width, a.height); }},
     {"BoxFanScene", [](const SceneArgs &a) { return makeScene<BoxFanScene>(a.duration, a.width, a.height); }},
+    {"MessageScene",
+     [](const SceneArgs &a) { return makeScene<MessageScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -28,7 +28,7 @@ const SceneCase sceneCases[] = {
     {"CubeStackScene", 1, true},    {"MetaballScene", 2, true},      {"TunnelScene", 2, true},
     {"SquareTunnelScene", 2, true}, {"OverlayStackScene", 2, true},  {"CubeLatticeScene", 2, true},
     {"TileSpiralScene", 2, true},   {"TileCorkscrewScene", 2, true}, {"TileTrailScene", 2, false},
-    {"BoxFanScene", 2, true},
+    {"BoxFanScene", 2, true},       {"MessageScene", 0, false},
 };
 
 // Scenes whose constructors take random numbers, and how many; every later start picks its textures from
