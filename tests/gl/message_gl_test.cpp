@@ -276,15 +276,20 @@ TEST(MessageSceneInit, AFontThatCannotBeMadeFailsInitWithItsMessage) {
     });
     winampVisModule *vis = winampVisGetHeader()->getModule(0);
     platform::setGlyphFontDirectory("/nonexistent/fonts");
-    EXPECT_EQ(vis->Init(vis), 1);
+    const int withoutFonts = vis->Init(vis);
     platform::setGlyphFontDirectory("");
-    ASSERT_EQ(messages.size(), 2u); // the question about full screen, then the failure
+    if (withoutFonts == 0)
+        vis->Quit(vis);
+    const int withFonts = vis->Init(vis);
+    if (withFonts == 0)
+        vis->Quit(vis);
+    platform::setMessageAnswerer(nullptr);
+
+    EXPECT_EQ(withoutFonts, 1);
+    EXPECT_EQ(withFonts, 0);
+    ASSERT_EQ(messages.size(), 3u); // the question about full screen, the failure, the question again
     EXPECT_EQ(messages[1].caption, "ERROR");
     EXPECT_EQ(messages[1].text, "Font failed to create truetype");
-
-    EXPECT_EQ(vis->Init(vis), 0);
-    vis->Quit(vis);
-    platform::setMessageAnswerer(nullptr);
 }
 
 } // namespace
