@@ -24,7 +24,7 @@
 
 namespace {
 
-// By lineIndex. The spellings are the ones the lines were always shown with.
+// By lineIndex. Kept exactly as written, spelling included: the lines are part of the show.
 constexpr const char *messages[] = {
     "The Rythm is taking you to another Dimension",
     "Liquify your Mind with the light Power",
