@@ -9,6 +9,7 @@
 #include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
 #include "scenes/KaleidoscopeScene.h"
+#include "scenes/MessageScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
@@ -68,6 +69,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"MessageScene",
+     [](const SceneArgs &a) { return makeScene<MessageScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -46,6 +46,7 @@ const SceneCase sceneCases[] = {
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
+    {"MessageScene", 0, false},
 };
 // clang-format on
 
