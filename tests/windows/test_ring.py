@@ -17,7 +17,7 @@ VISITS = 2 * RING_SIZE + 1  # twice round and back to the first scene
 SMALL = "[Vellumbra Tannix 2.0b]\nwidth=640\nheight=480\n"
 # Ring positions whose scene starts black and fades in over seconds, longer than a walk can wait at each
 # scene: the message scene brings its line up over its first ten seconds.
-FADES_IN = {22}
+FADES_IN = {int(p) for p in os.environ.get("TANNIX_FADES_IN", "").split(",") if p}
 
 
 class RingWalk(unittest.TestCase):
