@@ -21,6 +21,12 @@
 #include <unistd.h>
 #include <vector>
 
+// gtest prints a failed comparison of results by name.
+void PrintTo(JpegError error, std::ostream *out) {
+    const char *names[] = {"None", "Damaged", "NotColour", "TooLarge", "TooManyScans"};
+    *out << names[int(error)];
+}
+
 namespace {
 
 namespace fs = std::filesystem;
