@@ -229,8 +229,11 @@ TEST_F(TexturesGL, APictureWithTooManyScansIsRefusedWhenTheNextOneBegins) {
         } catch (const ResourceError &error) {
             EXPECT_NE(c.expected, JpegError::None) << c.scans << " scans";
             EXPECT_TRUE(error.reported) << c.scans << " scans";
-            EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Error loading jpg file."}) << c.scans;
         }
+        const std::vector<std::string> shown =
+            c.expected == JpegError::None ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"ERROR: Error loading jpg file."};
+        EXPECT_EQ(messages, shown) << c.scans << " scans";
     }
 }
 
