@@ -121,12 +121,33 @@ TEST_F(TexturesGL, PicturesLoadInSlotOrderRightWayUpWithTheirFilters) {
 
 TEST_F(TexturesGL, GreyCmykAndOddWidthsComeOutAsRgb) {
     writeJpeg(picture(2), 7, 5, {JCS_GRAYSCALE}, [](int, int, uint8_t *out) { out[0] = 200; });
+    // The same red twice: libjpeg writes Adobe's marker with CMYK, and Adobe's files store the ink inverted
+    // (255: no ink), so no cyan, full magenta and yellow, and no black read 255, 0, 0, 255; a file without
+    // the marker stores the ink itself, 0, 255, 255, 0. Reading either the wrong way round gives cyan or black.
     writeJpeg(picture(3), 13, 3, {JCS_CMYK}, [](int, int, uint8_t *out) {
-        out[0] = 255; // no cyan ink in a non-inverted file: full red
+        out[0] = 255;
         out[1] = 0;
         out[2] = 0;
         out[3] = 255;
     });
+    JpegStyle withoutMarker{JCS_CMYK};
+    withoutMarker.adobeMarker = false;
+    writeJpeg(picture(4), 13, 3, withoutMarker, [](int, int, uint8_t *out) {
+        out[0] = 0;
+        out[1] = 255;
+        out[2] = 255;
+        out[3] = 0;
+    });
+    for (int n : {3, 4}) {
+        std::unique_ptr<DecodedImage> image = loadJpegImage(picture(n).string());
+        ASSERT_NE(image, nullptr) << n;
+        for (int x = 0; x < image->width; ++x) {
+            const uint8_t *rgb = &image->pixels[size_t(3 * x)];
+            EXPECT_GE(rgb[0], 250) << "picture " << n << " pixel " << x << ": red";
+            EXPECT_LE(rgb[1], 5) << "picture " << n << " pixel " << x << ": green";
+            EXPECT_LE(rgb[2], 5) << "picture " << n << " pixel " << x << ": blue";
+        }
+    }
     for (int n : {2, 3}) {
         std::unique_ptr<DecodedImage> image = loadJpegImage(picture(n).string());
         ASSERT_NE(image, nullptr) << n;
