@@ -19,6 +19,7 @@
 #include "scenes/TileSpiralScene.h"
 #include "scenes/TileTrailScene.h"
 #include "scenes/TunnelScene.h"
+#include "scenes/WireBlobScene.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"WireBlobScene",
+     [](const SceneArgs &a) {
+         return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace
