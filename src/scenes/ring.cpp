@@ -15,6 +15,7 @@
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
 #include "scenes/SquareTunnelScene.h"
+#include "scenes/StrandStarScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
 #include "scenes/TileTrailScene.h"
@@ -66,6 +67,10 @@ const SceneEntry ring[] = {
     {"WireBlobScene",
      [](const SceneArgs &a) {
          return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"StrandStarScene",
+     [](const SceneArgs &a) {
+         return makeScene<StrandStarScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
 };
 

@@ -45,6 +45,7 @@ const SceneCase sceneCases[] = {
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"WireBlobScene", 1, true},
+    {"StrandStarScene", 1, true},
 };
 // clang-format on
 
