@@ -18,10 +18,12 @@
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
 #include "scenes/SquareTunnelScene.h"
+#include "scenes/StrandStarScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
 #include "scenes/TileTrailScene.h"
 #include "scenes/TunnelScene.h"
+#include "scenes/WireBlobScene.h"
 
 namespace {
 
@@ -71,6 +73,14 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
     {"MessageScene",
      [](const SceneArgs &a) { return makeScene<MessageScene>(a.duration, a.width, a.height); }},
+    {"WireBlobScene",
+     [](const SceneArgs &a) {
+         return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"StrandStarScene",
+     [](const SceneArgs &a) {
+         return makeScene<StrandStarScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace

@@ -47,6 +47,8 @@ const SceneCase sceneCases[] = {
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"MessageScene", 0, false},
+    {"WireBlobScene", 1, true},
+    {"StrandStarScene", 1, true},
 };
 // clang-format on
 
