@@ -14,6 +14,7 @@
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
+#include "scenes/RibbonCarouselScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
@@ -62,6 +63,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"RibbonCarouselScene",
+     [](const SceneArgs &a) {
+         return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace
