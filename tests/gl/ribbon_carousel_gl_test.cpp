@@ -237,7 +237,10 @@ TEST_F(RibbonCarouselGL, FortyEightReplaysOfTwoMagentaRibbonsThenSixVioletBalls)
     expectColour(runs[0].colour, ribbonColour, "ribbons");
     expectColour(runs[1].colour, ballColour, "balls");
     const size_t ribbonPolygons = runs[0].polygons;
-    ASSERT_EQ(ribbonPolygons % (ribbonsDrawn * quadsPerRibbon), 0u) << ribbonPolygons;
+    // GL hands each quad back whole or split into two triangles.
+    ASSERT_TRUE(ribbonPolygons == ribbonsDrawn * quadsPerRibbon ||
+                ribbonPolygons == 2 * ribbonsDrawn * quadsPerRibbon)
+        << ribbonPolygons;
     const size_t ballTriangles = size_t(meshes()->mesh(1).indexCount / 3);
     EXPECT_EQ(runs[1].polygons, 6 * ballTriangles);
 
