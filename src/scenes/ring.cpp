@@ -17,6 +17,7 @@
 #include "scenes/PetalFanScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
+#include "scenes/RibbonCarouselScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/StrandStarScene.h"
 #include "scenes/TileCorkscrewScene.h"
@@ -77,11 +78,12 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) {
          return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
-    {"StrandStarScene",
-     [](const SceneArgs &a) {
+    {"StrandStarScene", [](const SceneArgs &a) {
          return makeScene<StrandStarScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
-     }},
-};
+         {"RibbonCarouselScene", [](const SceneArgs &a) {
+              return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+          }},
+     };
 
 } // namespace
 

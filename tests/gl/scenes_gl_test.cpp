@@ -49,6 +49,7 @@ const SceneCase sceneCases[] = {
     {"MessageScene", 0, false},
     {"WireBlobScene", 1, true},
     {"StrandStarScene", 1, true},
+    {"RibbonCarouselScene", 1, true},
 };
 // clang-format on
 
