@@ -78,12 +78,15 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) {
          return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
-    {"StrandStarScene", [](const SceneArgs &a) {
+    {"StrandStarScene",
+     [](const SceneArgs &a) {
          return makeScene<StrandStarScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
-         {"RibbonCarouselScene", [](const SceneArgs &a) {
-              return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
-          }},
-     };
+     }},
+    {"RibbonCarouselScene",
+     [](const SceneArgs &a) {
+         return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+};
 
 } // namespace
 
