@@ -1,8 +1,11 @@
 """The whole ring under Wine, as a person walks it: Right every few frames of music with a beat, twice round,
-so that the walk also wraps from the last scene to the first. (At the very top of the level some scenes show
-nothing by design: the cubes fly past the viewer, the metaballs leave their grid; a beat keeps the level where
-music mostly is.) Every scene must light the window, and nothing but the
-start-up question may show a message box."""
+so that the walk also wraps from the last scene to the first. Every scene must light the window, and nothing
+but the start-up question may show a message box.
+
+Near the top of the level some scenes show nothing for a while by design (the cubes fly past the viewer, the
+metaballs leave their grid, the lattice's cells empty), and the beat's kicks reach the top; where a visit
+falls in the scene's clock and the beat depends on how fast Wine draws. So a scene passes when it lights the
+window on either of its two visits, each half a second of beat or more."""
 
 import os
 import shutil
@@ -12,7 +15,7 @@ from wine_session import run_host
 from win32_values import VK_RIGHT
 
 RING_SIZE = int(os.environ["TANNIX_RING_SIZE"])
-FRAMES_PER_SCENE = 4
+FRAMES_PER_SCENE = 8
 VISITS = 2 * RING_SIZE + 1  # twice round and back to the first scene
 SMALL = "[Vellumbra Tannix 2.0b]\nwidth=640\nheight=480\n"
 # Ring positions whose scene starts black and fades in over seconds, longer than a walk can wait at each
@@ -45,18 +48,18 @@ class RingWalk(unittest.TestCase):
         captions = [box["caption"] for box in run.all("messagebox")]
         self.assertEqual(captions, ["Start FullScreen?"])
 
-    def test_every_scene_lights_the_window_each_time_round(self):
+    def test_every_scene_lights_the_window(self):
         light = {int(e["frame"]): int(e["permille"]) for e in self.walk.all("light")}
-        for visit in range(VISITS):
-            position = visit % RING_SIZE + 1
+        for position in range(1, RING_SIZE + 1):
             if position in FADES_IN:
                 continue
-            frames = range(visit * FRAMES_PER_SCENE, (visit + 1) * FRAMES_PER_SCENE)
-            brightest = max(light.get(frame, 0) for frame in frames)
-            with self.subTest(visit=visit, ring_position=position):
+            visits = range(position - 1, VISITS, RING_SIZE)
+            seen = [[light.get(f) for f in range(v * FRAMES_PER_SCENE, (v + 1) * FRAMES_PER_SCENE)] for v in visits]
+            brightest = max((permille or 0) for frames in seen for permille in frames)
+            with self.subTest(ring_position=position):
                 # At least half a percent of the window: a black window, or one left on the clear colour,
                 # stays far below.
-                self.assertGreaterEqual(brightest, 5, [light.get(f) for f in frames])
+                self.assertGreaterEqual(brightest, 5, seen)
 
 
 if __name__ == "__main__":
