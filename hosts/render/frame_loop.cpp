@@ -79,12 +79,13 @@ void FrameRunner::pressRight(int times, double seconds) {
         render(seconds - double(preroll - i) / framesPerSecond, i % 2 == 0);
 }
 
-int renderSequence(FrameRunner &runner, double start, long frameCount, VideoWriter *video,
-                   const std::string &framesDir, Progress &progress) {
+int renderSequence(FrameRunner &runner, double start, long frameCount, long framesPerScene,
+                   VideoWriter *video, const std::string &framesDir, Progress &progress) {
     for (long frame = 0; frame < frameCount; ++frame) {
         if (interruptSignal() != 0)
             return 1;
-        runner.render(start + double(frame) / runner.fps());
+        const bool next = framesPerScene > 0 && frame > 0 && frame % framesPerScene == 0;
+        runner.render(start + double(frame) / runner.fps(), next);
         int width = 0, height = 0;
         const std::vector<uint8_t> pixels = readFrame(width, height);
         if (video && !video->write(pixels)) {

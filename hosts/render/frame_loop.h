@@ -39,9 +39,11 @@ class FrameRunner {
 };
 
 // The frames from `start`, one every 1/fps seconds, into the video and/or the frames folder (each may be
-// absent). Returns the exit status: 0, or 1 after saying on stderr what failed.
-int renderSequence(FrameRunner &runner, double start, long frameCount, VideoWriter *video,
-                   const std::string &framesDir, Progress &progress);
+// absent); with `framesPerScene` above 0, Right is down in every frame that many frames after the last
+// press, so that frame is the next scene's first. Returns the exit status: 0, or 1 after saying on stderr
+// what failed.
+int renderSequence(FrameRunner &runner, double start, long frameCount, long framesPerScene,
+                   VideoWriter *video, const std::string &framesDir, Progress &progress);
 
 // Every scene of the ring for `framesPerScene` frames of the music from `start`, its last frame into a
 // sheet written to sheetPath. Returns the exit status as renderSequence does.

@@ -167,7 +167,10 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps);
     runner.pressRight(options.scene - 1, span.start);
-    return renderSequence(runner, span.start, span.frames, outputs.video ? &writer : nullptr,
+    // A press needs a frame with the key down and one with it up, however short the steps asked for.
+    const long framesPerScene =
+        options.nextEvery ? std::max(2L, std::lround(*options.nextEvery * options.fps)) : 0;
+    return renderSequence(runner, span.start, span.frames, framesPerScene, outputs.video ? &writer : nullptr,
                           outputs.frames ? outputs.frames->temporaryPath() : "", progress);
 }
 

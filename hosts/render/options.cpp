@@ -28,6 +28,7 @@ const char renderUsage[] =
     "  --size WxH              display size; the plug-in's widths only: 640, 800, 1024, 1280 or 1600\n"
     "                          (default: plugin.ini, else 1024x768)\n"
     "  --scene N               begin at ring position N: Right is pressed N-1 times before the first frame\n"
+    "  --next-every S          press Right every S seconds of the rendered music, on to the next scene\n"
     "  --signal NAME           a synthetic signal instead of music: silent, loud or beat (a silent video)\n"
     "  --data DIR              folder with plugin.ini and the Pelagor folder (default: beside this program)\n"
     "  --quiet                 no progress bar (there is none when stderr is not a terminal)\n"
@@ -45,8 +46,9 @@ bool parseNumber(const char *text, double &value) {
 }
 
 bool takesValue(const std::string &arg) {
-    for (const char *option : {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration",
-                               "--seconds", "--fps", "--size", "--scene", "--signal", "--data"})
+    for (const char *option :
+         {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration", "--seconds", "--fps",
+          "--size", "--scene", "--next-every", "--signal", "--data"})
         if (arg == option)
             return true;
     return false;
@@ -120,6 +122,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
             if (!parseNumber(value, number) || number < 1 || number > ring || number != std::floor(number))
                 return OptionError{"--scene needs a ring position from 1 to " + std::to_string(ring)};
             options.scene = int(number);
+        } else if (arg == "--next-every") {
+            if (!parseNumber(value, number) || number <= 0 || number > 24 * 3600)
+                return OptionError{"--next-every needs a positive number of seconds"};
+            options.nextEvery = number;
         } else if (arg == "--signal") {
             options.signal = parseSyntheticSignal(value);
             if (!options.signal)
@@ -135,6 +141,8 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                                     : "give -o OUT.mp4, --frames DIR or --contact-sheet FILE"};
     if (!options.contactSheet.empty() && options.scene != 1)
         return OptionError{"--scene does not go with --contact-sheet, which shows every scene"};
+    if (!options.contactSheet.empty() && options.nextEvery)
+        return OptionError{"--next-every does not go with --contact-sheet, which shows every scene"};
     if (options.signal && !options.input.empty())
         return OptionError{"give a music file or --signal, not both"};
     return options;

@@ -19,7 +19,8 @@ struct Options {
     std::optional<double> duration; // seconds to render (per scene for the contact sheet)
     int fps = 30;
     std::optional<std::pair<int, int>> size;
-    int scene = 1; // ring position of the first frame
+    int scene = 1;                   // ring position of the first frame
+    std::optional<double> nextEvery; // seconds between presses of Right while rendering
     std::optional<SyntheticSignal> signal;
     std::optional<std::string> dataDir;
     bool quiet = false;

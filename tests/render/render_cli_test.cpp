@@ -173,13 +173,27 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
     const std::string clip = writeClip("clip.wav").string();
     const std::string frames = " --frames " + (folder / "x").string();
     const std::string video = " -o " + (folder / "x.mp4").string();
-    for (const std::string &arguments :
-         {std::string("--seconds 2"), "--bogus" + frames, "--fps 0" + frames, "--fps many" + frames,
-          "--size 800" + frames, "--size 1000x700" + frames, "--signal loudest" + frames,
-          "--seconds" + frames, frames + " --seconds", "--start -1" + video, "--duration 0" + video,
-          "--scene 0" + video, "--scene 1000" + video, clip + " " + clip + video,
-          "--signal loud " + clip + video, "--contact-sheet s.png" + video,
-          std::string("--contact-sheet s.png --scene 2"), clip + " --start 2.5" + video}) {
+    for (const std::string &arguments : {std::string("--seconds 2"),
+                                         "--bogus" + frames,
+                                         "--fps 0" + frames,
+                                         "--fps many" + frames,
+                                         "--size 800" + frames,
+                                         "--size 1000x700" + frames,
+                                         "--signal loudest" + frames,
+                                         "--seconds" + frames,
+                                         frames + " --seconds",
+                                         "--start -1" + video,
+                                         "--duration 0" + video,
+                                         "--scene 0" + video,
+                                         "--scene 1000" + video,
+                                         clip + " " + clip + video,
+                                         "--signal loud " + clip + video,
+                                         "--contact-sheet s.png" + video,
+                                         std::string("--contact-sheet s.png --scene 2"),
+                                         clip + " --start 2.5" + video,
+                                         "--next-every 0" + video,
+                                         "--next-every soon" + video,
+                                         std::string("--contact-sheet s.png --next-every 1")}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
         EXPECT_NE(oneLine(), "") << arguments << ": " << file(folder / "log");
     }
@@ -342,6 +356,19 @@ TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
     if (ring < 2)
         GTEST_SKIP() << "one scene in the ring";
     EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "2" / "frame_00001.png"));
+}
+
+// --next-every S presses Right every S seconds: at 10 frames a second and 0.2 seconds, the third frame is the
+// next scene's first, and the two before it are the frames a run without presses makes.
+TEST_F(RenderCli, NextEveryMovesOnAtItsFrame) {
+    for (const char *walk : {"", " --next-every 0.2"})
+        ASSERT_EQ(run(std::string("--signal loud --duration 0.3 --fps 10 --size 640x480 --frames ") +
+                      (folder / (*walk ? "walk" : "stay")).string() + walk),
+                  0)
+            << file(folder / "log");
+    for (const char *frame : {"frame_00001.png", "frame_00002.png"})
+        EXPECT_EQ(file(folder / "walk" / frame), file(folder / "stay" / frame)) << frame;
+    EXPECT_NE(file(folder / "walk" / "frame_00003.png"), file(folder / "stay" / "frame_00003.png"));
 }
 
 } // namespace
