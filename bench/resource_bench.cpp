@@ -1,17 +1,20 @@
 // resource_bench.cpp — what each resource costs at start-up, on the offscreen display's GL context:
-// the five painted textures, the four sphere meshes, the head model, the 23 pictures; and what refusing a
-// picture whose header declares 64250 × 64250 pixels costs, in time and in peak memory (extra_MiB: the rise
-// of the process's peak resident size over the benchmark, meaningful when it runs alone).
+// the five painted textures, the four sphere meshes, the head model, the 23 pictures, each scene's
+// constructor; and what refusing a picture whose header declares 64250 × 64250 pixels costs, in time and in
+// peak memory (extra_MiB: the rise of the process's peak resident size over the benchmark, meaningful when it
+// runs alone).
 // Run: build/linux/bin/tannix_bench --benchmark_filter=Build
 //      build/linux/bin/tannix_bench --benchmark_filter=RefuseHugePicture
 #include "jpeg_fixtures.h"
 #include "platform/platform.h"
+#include "plugin/module.h"
 #include "plugin/vis.h"
 #include "resources/Loader3ds.h"
 #include "resources/Model3ds.h"
 #include "resources/ScriptTextureSet.h"
 #include "resources/SphereMeshSet.h"
 #include "resources/TextureLibrary.h"
+#include "scene/SceneDirector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +68,19 @@ void BuildTextureLibrary(benchmark::State &state) {
     measure(state, [](winampVisModule *vis) { TextureLibrary library(vis); });
 }
 BENCHMARK(BuildTextureLibrary)->Unit(benchmark::kMillisecond);
+
+// Each scene's constructor as the director calls it in Init, labelled with the scene's name: with the four
+// resources above, the steps Init's time is made of.
+void BuildScene(benchmark::State &state) {
+    const SceneEntry &entry = sceneRing()[size_t(state.range(0))];
+    state.SetLabel(entry.name);
+    measure(state, [&entry](winampVisModule *) {
+        const SceneResources &shared = director->resources();
+        benchmark::DoNotOptimize(entry.make(
+            SceneArgs{40.0, 1024.0f, 768.0f, shared.scripts.get(), shared.meshes.get(), shared.model}));
+    });
+}
+BENCHMARK(BuildScene)->DenseRange(0, int(sceneRing().size()) - 1)->Unit(benchmark::kMillisecond);
 
 long peakResidentKiB() {
     rusage usage{};
