@@ -11,6 +11,7 @@
 #include "scenes/KaleidoscopeScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/NestedCubeScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
@@ -62,6 +63,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"NestedCubeScene",
+     [](const SceneArgs &a) {
+         return makeScene<NestedCubeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace
