@@ -4,6 +4,7 @@
 
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
+#include "scenes/CubeSpiralScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
@@ -66,6 +67,10 @@ const SceneEntry ring[] = {
     {"NestedCubeScene",
      [](const SceneArgs &a) {
          return makeScene<NestedCubeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"CubeSpiralScene",
+     [](const SceneArgs &a) {
+         return makeScene<CubeSpiralScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
 };
 

@@ -45,6 +45,7 @@ const SceneCase sceneCases[] = {
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"NestedCubeScene", 2, true},
+    {"CubeSpiralScene", 2, true},
 };
 // clang-format on
 
