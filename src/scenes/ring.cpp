@@ -4,6 +4,7 @@
 
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
+#include "scenes/CubeSpiralScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
@@ -12,6 +13,7 @@
 #include "scenes/MessageScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/NestedCubeScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/PanelTunnelScene.h"
 #include "scenes/PetalFanScene.h"
@@ -85,6 +87,14 @@ const SceneEntry ring[] = {
     {"RibbonCarouselScene",
      [](const SceneArgs &a) {
          return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"NestedCubeScene",
+     [](const SceneArgs &a) {
+         return makeScene<NestedCubeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"CubeSpiralScene",
+     [](const SceneArgs &a) {
+         return makeScene<CubeSpiralScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
 };
 

@@ -50,6 +50,8 @@ const SceneCase sceneCases[] = {
     {"WireBlobScene", 1, true},
     {"StrandStarScene", 1, true},
     {"RibbonCarouselScene", 1, true},
+    {"NestedCubeScene", 2, true},
+    {"CubeSpiralScene", 2, true},
 };
 // clang-format on
 
