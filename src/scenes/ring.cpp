@@ -14,6 +14,7 @@
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
+#include "scenes/SparkSwarmScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
@@ -62,6 +63,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"SparkSwarmScene",
+     [](const SceneArgs &a) { return makeScene<SparkSwarmScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -44,6 +44,7 @@ const SceneCase sceneCases[] = {
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
+    {"SparkSwarmScene", 2, true},
 };
 // clang-format on
 
