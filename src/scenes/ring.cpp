@@ -11,6 +11,7 @@
 #include "scenes/KaleidoscopeScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/ModelShellScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
@@ -65,6 +66,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
     {"SparkSwarmScene",
      [](const SceneArgs &a) { return makeScene<SparkSwarmScene>(a.duration, a.width, a.height); }},
+    {"ModelShellScene",
+     [](const SceneArgs &a) {
+         return makeScene<ModelShellScene>(a.duration, a.scripts, a.meshes, a.model, a.width, a.height);
+     }},
 };
 
 } // namespace

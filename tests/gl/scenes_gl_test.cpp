@@ -45,6 +45,7 @@ const SceneCase sceneCases[] = {
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"SparkSwarmScene", 2, true},
+    {"ModelShellScene", 2, true},
 };
 // clang-format on
 
