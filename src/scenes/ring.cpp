@@ -13,6 +13,7 @@
 #include "scenes/MessageScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
+#include "scenes/ModelShellScene.h"
 #include "scenes/NestedCubeScene.h"
 #include "scenes/OverlayStackScene.h"
 #include "scenes/PanelTunnelScene.h"
@@ -20,6 +21,7 @@
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
 #include "scenes/RibbonCarouselScene.h"
+#include "scenes/SparkSwarmScene.h"
 #include "scenes/SquareTunnelScene.h"
 #include "scenes/StrandStarScene.h"
 #include "scenes/TileCorkscrewScene.h"
@@ -92,11 +94,15 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) {
          return makeScene<NestedCubeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
-    {"CubeSpiralScene",
-     [](const SceneArgs &a) {
+    {"CubeSpiralScene", [](const SceneArgs &a) {
          return makeScene<CubeSpiralScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
-     }},
-};
+         {"SparkSwarmScene",
+          [](const SceneArgs &a) { return makeScene<SparkSwarmScene>(a.duration, a.width, a.height); }},
+             {"ModelShellScene", [](const SceneArgs &a) {
+                  return makeScene<ModelShellScene>(a.duration, a.scripts, a.meshes, a.model, a.width,
+                                                    a.height);
+              }},
+     };
 
 } // namespace
 

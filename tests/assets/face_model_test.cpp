@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -369,9 +370,16 @@ TEST(FaceModel, HeadIsClosedWoundOutwardsAndFacesTheModelCamera) {
         }
         front = head.vertices[i][1] > head.vertices[front][1] ? i : front;
     }
+    // The model scene's camera stands 100 units from the origin with a 45-degree field of view: the frame is
+    // 2 × 100 × tan 22.5° = 82.8 units tall there. The head is sized for that frame, rather than in units
+    // of its own, so that it fills it: taller than half the frame, and across no more than the whole frame
+    // turned any way, and never nearer the camera than half its distance.
     double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
-    EXPECT_GE(size, 1.0);
-    EXPECT_LE(size, 2.0);
+    EXPECT_GE(size, 40.0);
+    EXPECT_LE(size, 80.0);
+    EXPECT_GE(high[2] - low[2], 41.4) << "height, crown to neck";
+    EXPECT_LE(std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]) / 2, 50.0)
+        << "half the diagonal of its box: as far as any point may reach from the centre it turns about";
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR((low[k] + high[k]) / 2, 0.0, 0.05 * size) << "centred, axis " << k;
     }

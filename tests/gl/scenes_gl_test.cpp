@@ -52,6 +52,8 @@ const SceneCase sceneCases[] = {
     {"RibbonCarouselScene", 1, true},
     {"NestedCubeScene", 2, true},
     {"CubeSpiralScene", 2, true},
+    {"SparkSwarmScene", 2, true},
+    {"ModelShellScene", 2, true},
 };
 // clang-format on
 

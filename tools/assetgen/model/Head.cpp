@@ -84,7 +84,7 @@ Vec3 firstExit(Vec3 origin, Vec3 direction) {
     return origin + direction * (0.5f * (inside + outside));
 }
 
-const float finalScale = 0.6f; // modelling unit to model unit: the head ends about 1.6 across at most
+const float finalScale = 0.6f; // modelling unit to head unit: the head ends about 1.6 across at most
 
 } // namespace
 
