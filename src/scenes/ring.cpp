@@ -94,15 +94,17 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) {
          return makeScene<NestedCubeScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
      }},
-    {"CubeSpiralScene", [](const SceneArgs &a) {
+    {"CubeSpiralScene",
+     [](const SceneArgs &a) {
          return makeScene<CubeSpiralScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
-         {"SparkSwarmScene",
-          [](const SceneArgs &a) { return makeScene<SparkSwarmScene>(a.duration, a.width, a.height); }},
-             {"ModelShellScene", [](const SceneArgs &a) {
-                  return makeScene<ModelShellScene>(a.duration, a.scripts, a.meshes, a.model, a.width,
-                                                    a.height);
-              }},
-     };
+     }},
+    {"SparkSwarmScene",
+     [](const SceneArgs &a) { return makeScene<SparkSwarmScene>(a.duration, a.width, a.height); }},
+    {"ModelShellScene",
+     [](const SceneArgs &a) {
+         return makeScene<ModelShellScene>(a.duration, a.scripts, a.meshes, a.model, a.width, a.height);
+     }},
+};
 
 } // namespace
 
