@@ -5,6 +5,7 @@
 #include "scenes/BoxFanScene.h"
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/DiscColumnScene.h"
 #include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
@@ -62,6 +63,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"DiscColumnScene",
+     [](const SceneArgs &a) { return makeScene<DiscColumnScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -44,6 +44,7 @@ const SceneCase sceneCases[] = {
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
+    {"DiscColumnScene", 1, true},
 };
 // clang-format on
 
