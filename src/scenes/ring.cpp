@@ -6,6 +6,7 @@
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeStackScene.h"
 #include "scenes/DiscColumnScene.h"
+#include "scenes/DiscRosetteScene.h"
 #include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
@@ -65,6 +66,8 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
     {"DiscColumnScene",
      [](const SceneArgs &a) { return makeScene<DiscColumnScene>(a.duration, a.width, a.height); }},
+    {"DiscRosetteScene",
+     [](const SceneArgs &a) { return makeScene<DiscRosetteScene>(a.duration, a.width, a.height); }},
 };
 
 } // namespace

@@ -45,6 +45,7 @@ const SceneCase sceneCases[] = {
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"DiscColumnScene", 1, true},
+    {"DiscRosetteScene", 1, false},
 };
 // clang-format on
 
