@@ -14,8 +14,8 @@
 // over between visits; start restarts its clock and picks a new texture pair.
 // The discs come nearer by half the loudness: from about 70 on the nearest pass behind the eye, and at the
 // loudest (above about 106) all of them, so very loud music empties the picture until it calms down.
-// The first texture pair names picture 24 for both units, one past the 23 the library holds; the library's
-// lookup wraps every index into its range, so that pair draws with picture 1 on both units.
+// The first texture pair names texture 23 for both units, one past the library's last (22); the library's
+// lookup wraps every index into its range, so that pair draws with picture 1 (index 0) on both units.
 // It draws no arrays, so the arrays and pointers earlier scenes left are neither read nor changed.
 // Constants are the single-precision values the scene was tuned with; the arithmetic on them is done in
 // double precision.

@@ -132,7 +132,7 @@ TEST_F(DiscRosetteGL, TheColourStepsThroughThePastelHuesEveryFiveOfLoudnessAndSt
     }
 }
 
-TEST_F(DiscRosetteGL, StartPicksTheTexturePairPictureTwentyFourWrappingToTheFirst) {
+TEST_F(DiscRosetteGL, StartPicksTheTexturePairTextureTwentyThreeWrappingToTheFirst) {
     // Each seed's next number is the value, worked out by stepping the generator back once from it. Mode 0
     // names index 23 on both units, one past the library's last; the library wraps it to index 0.
     const DiscStartCase cases[] = {
