@@ -1,6 +1,10 @@
 // resource_bench.cpp — what each resource costs at start-up, on the offscreen display's GL context:
-// the five painted textures, the four sphere meshes, the head model, the 23 pictures.
+// the five painted textures, the four sphere meshes, the head model, the 23 pictures; and what refusing a
+// picture whose header declares 64250 × 64250 pixels costs, in time and in peak memory (extra_MiB: the rise
+// of the process's peak resident size over the benchmark, meaningful when it runs alone).
 // Run: build/linux/bin/tannix_bench --benchmark_filter=Build
+//      build/linux/bin/tannix_bench --benchmark_filter=RefuseHugePicture
+#include "jpeg_fixtures.h"
 #include "platform/platform.h"
 #include "plugin/vis.h"
 #include "resources/Loader3ds.h"
@@ -10,6 +14,10 @@
 #include "resources/TextureLibrary.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,5 +65,31 @@ void BuildTextureLibrary(benchmark::State &state) {
     measure(state, [](winampVisModule *vis) { TextureLibrary library(vis); });
 }
 BENCHMARK(BuildTextureLibrary)->Unit(benchmark::kMillisecond);
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void RefuseHugePicture(benchmark::State &state) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tannix-huge-" + std::to_string(::getpid()) + ".jpg");
+    writeBytes(path, handmadeJpegHeader(JpegCoding::progressive, 64250, 64250));
+    int messages = 0;
+    platform::setMessageAnswerer([&messages](const platform::MessageRequest &) {
+        ++messages;
+        return int(platform::answerOk);
+    });
+    const long peakBefore = peakResidentKiB();
+    for (auto _ : state)
+        if (loadJpegImage(path.string()))
+            state.SkipWithError("the picture was decoded");
+    state.counters["extra_MiB"] = double(peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["messages"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
+    platform::setMessageAnswerer(nullptr);
+    std::filesystem::remove(path);
+}
+BENCHMARK(RefuseHugePicture)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace platform {
@@ -71,6 +72,10 @@ void setGlProcLookup(GlProcLookup lookup);
 // The folder libraryDirectory returns instead of the executable's (the --data option of the Linux programs);
 // empty goes back to the executable's.
 void setLibraryDirectory(const std::string &directory);
+
+// The settings reader behind profileInt, on text from anywhere: what profileInt answers for a file holding
+// this text when no override is set.
+int readProfileInt(std::istream &text, const char *section, const char *key, int def);
 
 // A setting that wins over the settings file (the Linux programs' command line).
 void setProfileOverride(const char *section, const char *key, int value);

@@ -1,8 +1,9 @@
 // platform_posix.cpp — the operating-system services on Linux.
 // Settings files are read with a small reader that follows the Windows profile rules the plug-in relies on
-// (case-insensitive names, the first matching key wins, leading number of the value). Time comes from the
-// monotonic clock unless a host has installed a virtual one. There is no person behind a message box unless
-// a host says so: without an answerer the box is written to stderr and answered with its safe choice.
+// (case-insensitive names, the first matching key wins, leading number of the value), on any stream, so that
+// it can be fed bytes without a file (the settings fuzz target does). Time comes from the monotonic clock
+// unless a host has installed a virtual one. There is no person behind a message box unless a host says so:
+// without an answerer the box is written to stderr and answered with its safe choice.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <istream>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -59,16 +61,13 @@ int leadingInteger(const std::string &value) {
     return int(std::clamp<long>(n, INT_MIN, INT_MAX));
 }
 
-// The raw value of section/key, or nothing when the file, section or key is missing.
-std::optional<std::string> profileValue(const std::string &path, const char *section, const char *key) {
-    std::ifstream file(path);
-    if (!file)
-        return std::nullopt;
+// The raw value of section/key, or nothing when the section or key is missing.
+std::optional<std::string> profileValue(std::istream &lines, const char *section, const char *key) {
     const std::string wantedSection = lowered(section);
     const std::string wantedKey = lowered(key);
     bool inSection = false;
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         std::string text = trimmed(line);
         if (text.empty() || text[0] == ';')
             continue;
@@ -120,7 +119,14 @@ int profileInt(const std::string &path, const char *section, const char *key, in
     auto overridden = profileOverrides.find(overrideKey(section, key));
     if (overridden != profileOverrides.end())
         return overridden->second;
-    std::optional<std::string> value = profileValue(path, section, key);
+    std::ifstream file(path);
+    if (!file)
+        return def;
+    return readProfileInt(file, section, key, def);
+}
+
+int readProfileInt(std::istream &text, const char *section, const char *key, int def) {
+    std::optional<std::string> value = profileValue(text, section, key);
     if (!value || value->empty())
         return def;
     return leadingInteger(*value);

@@ -20,6 +20,9 @@ const GLfloat eyePosition[] = {0.0f, 0.0f, 0.0f, 1.0f};
 const GLfloat firstCurrentColour[] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat earlierShininess = 120.0f;
 
+const GLfloat silentMetaballColour[] = {1.0f, 0.75f, 0.5f, 0.8f};
+const GLfloat metaballSpecular[] = {1.0f, 1.0f, 1.0f, 0.0f};
+
 } // namespace
 
 void setTunnelLights() {
@@ -70,3 +73,11 @@ void inheritLight0AtEye() {
 }
 
 void setCurrentNormalAlongZ() { glNormal3f(0.0f, 0.0f, 1.0f); }
+void inheritMetaballMaterial() {
+    // Off first, so that the values below are not overwritten from the current colour.
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, silentMetaballColour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, silentMetaballColour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, metaballSpecular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, earlierShininess);
+}

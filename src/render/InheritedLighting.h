@@ -9,8 +9,7 @@
 // matrix mode; scenes call them in model-view mode, as they draw. Light positions are transformed by the
 // model-view matrix current when they are set, so the "inherit" functions set them under the matrix ring
 // order has at that moment and give the caller back its own.
-// Add further sources of inherited state here in the same manner (for example a fixed current normal where
-// ring order leaves none defined).
+// Add further sources of inherited state here in the same manner.
 #pragma once
 
 // The winding tunnel's lights, exactly as its every update sets them and in its order: GL_LIGHT0's ambient,
@@ -55,3 +54,10 @@ void inheritLight0AtEye();
 // undetermined), so this is a fixed choice: along +z, which faces the eye for geometry drawn down the view
 // axis without a turn.
 void setCurrentNormalAlongZ();
+// The material ring order leaves after the metaball lattice: its private metaball surface copies every
+// vertex colour into ambient and diffuse through colour material, and the scenes after it switch colour
+// material off, so the last vertex colour stays. That colour is a pastel hue that follows the music, with
+// the surface's alpha 0.8; the hue is fixed here to the one the surface shows in silence, (1, 0.75, 0.5).
+// Lit alpha is the diffuse alpha, so 0.8 is what shows where the picture is decaled on. Also the surface's
+// specular (1, 1, 1, 0) and shininess 120. Colour material is left off.
+void inheritMetaballMaterial();

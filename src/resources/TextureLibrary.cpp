@@ -2,6 +2,27 @@
 // libjpeg reports a damaged file through its error manager, whose standard exit would end the host; ours
 // jumps back into the decoder instead (setjmp/longjmp, only across libjpeg's own C frames), keeping the
 // standard manager's message output. Every failure shows the one message and fails Init; the host goes on.
+//
+// A picture is judged by its header before anything is decoded: jpeg_start_decompress already reads a
+// progressive or multi-scan file whole into coefficient buffers of two bytes a sample, so a file of a few
+// hundred bytes declaring 64250 × 64250 pixels would take tens of gigabytes and a minute before any later
+// check. A side may be up to 16384, the largest texture side most GL implementations offer and what the
+// loader always took; the whole picture up to 4096 × 4096 pixels (a square 4096-pixel photo, a 12-megapixel
+// phone photo, a 16384 × 1024 strip), 48 MB of RGB rows. Our own pictures are a few hundred pixels a side,
+// and GLU scales every picture to powers of two within the GL's maximum anyway, so more pixels would only
+// cost memory, which a 32-bit host has little of.
+//
+// libjpeg's own whole-image buffers are capped at what the largest accepted picture needs (four
+// full-resolution components: 128 MiB) and 16 MiB for its row buffers: beyond the cap libjpeg asks for a
+// backing store, which the library as built has not, and fails with "Backing store not supported" through
+// our error manager. The cap is the fence should the bounds and the buffers ever disagree; it does not
+// limit libjpeg's row buffers, which the side bound keeps small.
+//
+// Time is bounded too: each scan of a multi-scan file is a pass over the whole picture even when it carries
+// no data, so a file of a few kilobytes with thousands of empty scans held the decoder for minutes (10 KB,
+// 1000 scans over 4096 × 4096: 28 s). libjpeg's own progressive files have 10 scans and encoders rarely
+// write more than a few dozen; a picture whose scan 101 begins is refused, which bounds the extra cost to
+// about what decoding a picture of the largest size costs anyway.
 #include "resources/TextureLibrary.h"
 
 #include "platform/platform.h"
@@ -23,12 +44,24 @@ void reportLoadError() { platform::showMessage(nullptr, loadErrorText, "ERROR", 
 struct JumpingErrorManager {
     jpeg_error_mgr standard; // first, so that libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump;
+    volatile JpegError verdict = JpegError::Damaged; // why it jumped; set between setjmp and longjmp
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info) {
     auto *manager = reinterpret_cast<JumpingErrorManager *>(info->err);
     (*info->err->output_message)(info);
     std::longjmp(manager->jump, 1);
+}
+
+// libjpeg's progress monitor, called before each step of its reading: a scan beyond the limit ends the
+// reading the way an error does.
+void limitScans(j_common_ptr common) {
+    const auto *info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > maxPictureScans) {
+        auto *manager = reinterpret_cast<JumpingErrorManager *>(info->err);
+        manager->verdict = JpegError::TooManyScans;
+        std::longjmp(manager->jump, 1);
+    }
 }
 
 // One decoded scanline into RGB, whatever the picture's colour space.
@@ -52,29 +85,49 @@ void toRgb(const J_COLOR_SPACE space, bool invertedCmyk, const uint8_t *in, uint
     }
 }
 
+// libjpeg's whole-image buffers for the largest accepted picture, four components at two bytes a sample,
+// and room for its row buffers.
+constexpr long jpegMemoryCap = long(maxPicturePixels * 4 * 2) + 16L * 1024 * 1024;
+
+// The header's verdict, before jpeg_start_decompress allocates or decodes anything.
+JpegError judgeHeader(const jpeg_decompress_struct &info) {
+    const unsigned width = info.image_width;
+    const unsigned height = info.image_height;
+    if (width == 0 || height == 0 || width > maxPictureSide || height > maxPictureSide ||
+        (unsigned long long)width * height > maxPicturePixels)
+        return JpegError::TooLarge;
+    // CMYK and YCCK pictures come out as CMYK; every other colour space as libjpeg's default output.
+    const J_COLOR_SPACE space = info.out_color_space;
+    if (space != JCS_RGB && space != JCS_GRAYSCALE && space != JCS_CMYK)
+        return JpegError::NotColour;
+    return JpegError::None;
+}
+
 // Everything between setjmp and the end of decoding happens in here, with no C++ object created after the
 // jump point, so that a longjmp skips no destructor.
-bool decode(FILE *file, DecodedImage &image, std::vector<uint8_t> &scanline) {
+JpegError decode(FILE *file, DecodedImage &image, std::vector<uint8_t> &scanline) {
     jpeg_decompress_struct info;
     JumpingErrorManager errors;
     info.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = jumpBack;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = limitScans;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return errors.verdict;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = jpegMemoryCap;
+    info.progress = &progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    // CMYK and YCCK pictures come out as CMYK; every other colour space as libjpeg's default output.
+    const JpegError verdict = judgeHeader(info);
+    if (verdict != JpegError::None) {
+        jpeg_destroy_decompress(&info);
+        return verdict;
+    }
     jpeg_start_decompress(&info);
     const J_COLOR_SPACE space = info.out_color_space;
-    const bool supported = space == JCS_RGB || space == JCS_GRAYSCALE || space == JCS_CMYK;
-    if (!supported || info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
-        info.output_height > 16384) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
     image.width = int(info.output_width);
     image.height = int(info.output_height);
     image.rowBytes = image.width * 3;
@@ -91,7 +144,7 @@ bool decode(FILE *file, DecodedImage &image, std::vector<uint8_t> &scanline) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return JpegError::None;
 }
 
 } // namespace
@@ -104,11 +157,15 @@ std::string resourceFile(const char *fileName) {
     return std::string("Pelagor") + platform::pathSeparator + fileName;
 }
 
+JpegError readJpegImage(FILE *file, DecodedImage &image) {
+    std::vector<uint8_t> scanline;
+    return decode(file, image, scanline);
+}
+
 std::unique_ptr<DecodedImage> loadJpegImage(const std::string &path) {
     std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     auto image = std::make_unique<DecodedImage>();
-    std::vector<uint8_t> scanline;
-    if (!file || !decode(file.get(), *image, scanline)) {
+    if (!file || readJpegImage(file.get(), *image) != JpegError::None) {
         reportLoadError();
         return nullptr;
     }

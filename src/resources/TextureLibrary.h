@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,24 @@ std::string resourcePath(winampVisModule *vis, const std::string &relative);
 // "Pelagor" and a file name inside it, with the platform's separator.
 std::string resourceFile(const char *fileName);
 
-// Decodes a JPEG file into RGB; grey and CMYK pictures are converted. Null when the file cannot be opened or
-// decoded (after showing the message).
+// The largest picture the loader decodes, judged by its header before anything is decoded, and the most
+// scans it reads; why these numbers is at the top of TextureLibrary.cpp.
+constexpr unsigned maxPictureSide = 16384;
+constexpr unsigned long long maxPicturePixels = 4096ull * 4096ull;
+constexpr int maxPictureScans = 100;
+
+// Why readJpegImage gave no picture.
+enum class JpegError {
+    None,         // decoded: the image is complete
+    Damaged,      // libjpeg gave up on the file (not a JPEG, broken tables, more memory than it may use, ...)
+    NotColour,    // a colour space that does not come out as RGB, grey or CMYK
+    TooLarge,     // the header declares a side above maxPictureSide or more than maxPicturePixels pixels
+    TooManyScans, // a scan beyond maxPictureScans begins
+};
+
+// Decodes the JPEG read from file into RGB; grey and CMYK pictures are converted. Shows nothing. A file cut
+// short decodes with libjpeg's warning and the missing rest grey. image is only meaningful after None.
+JpegError readJpegImage(FILE *file, DecodedImage &image);
+
+// Opens and decodes a JPEG file. Null when the file cannot be opened or decoded (after showing the message).
 std::unique_ptr<DecodedImage> loadJpegImage(const std::string &path);

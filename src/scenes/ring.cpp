@@ -11,16 +11,22 @@
 #include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
 #include "scenes/KaleidoscopeScene.h"
+#include "scenes/MessageScene.h"
 #include "scenes/MetaballLatticeScene.h"
 #include "scenes/MetaballScene.h"
 #include "scenes/OverlayStackScene.h"
+#include "scenes/PanelTunnelScene.h"
+#include "scenes/PetalFanScene.h"
 #include "scenes/QuadSwarmScene.h"
 #include "scenes/RibbonBloomScene.h"
+#include "scenes/RibbonCarouselScene.h"
 #include "scenes/SquareTunnelScene.h"
+#include "scenes/StrandStarScene.h"
 #include "scenes/TileCorkscrewScene.h"
 #include "scenes/TileSpiralScene.h"
 #include "scenes/TileTrailScene.h"
 #include "scenes/TunnelScene.h"
+#include "scenes/WireBlobScene.h"
 
 namespace {
 
@@ -52,6 +58,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<QuadSwarmScene>(a.duration, a.width, a.height); }},
     {"MetaballLatticeScene",
      [](const SceneArgs &a) { return makeScene<MetaballLatticeScene>(a.duration, a.width, a.height); }},
+    {"PanelTunnelScene",
+     [](const SceneArgs &a) { return makeScene<PanelTunnelScene>(a.duration, 0, a.width, a.height); }},
+    {"PetalFanScene",
+     [](const SceneArgs &a) { return makeScene<PetalFanScene>(a.duration, a.width, a.height); }},
     {"GateCorridorScene",
      [](const SceneArgs &a) {
          return makeScene<GateCorridorScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
@@ -68,6 +78,20 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<DiscColumnScene>(a.duration, a.width, a.height); }},
     {"DiscRosetteScene",
      [](const SceneArgs &a) { return makeScene<DiscRosetteScene>(a.duration, a.width, a.height); }},
+    {"MessageScene",
+     [](const SceneArgs &a) { return makeScene<MessageScene>(a.duration, a.width, a.height); }},
+    {"WireBlobScene",
+     [](const SceneArgs &a) {
+         return makeScene<WireBlobScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"StrandStarScene",
+     [](const SceneArgs &a) {
+         return makeScene<StrandStarScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
+    {"RibbonCarouselScene",
+     [](const SceneArgs &a) {
+         return makeScene<RibbonCarouselScene>(a.duration, a.scripts, a.meshes, a.width, a.height);
+     }},
 };
 
 } // namespace

@@ -40,12 +40,18 @@ const SceneCase sceneCases[] = {
     {"RibbonBloomScene", 1, true},
     {"QuadSwarmScene", 1, true},
     {"MetaballLatticeScene", 3, true},
+    {"PanelTunnelScene", 2, false},
+    {"PetalFanScene", 1, true},
     {"GateCorridorScene", 1, true},
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
     {"DiscColumnScene", 1, true},
     {"DiscRosetteScene", 1, false},
+    {"MessageScene", 0, false},
+    {"WireBlobScene", 1, true},
+    {"StrandStarScene", 1, true},
+    {"RibbonCarouselScene", 1, true},
 };
 // clang-format on
 

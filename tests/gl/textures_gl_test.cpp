@@ -1,5 +1,6 @@
 // The picture library and the painted textures on a real GL context: uploads, filters, orientation, and
 // what happens with pictures that are missing, damaged or not plain RGB.
+#include "jpeg_fixtures.h"
 #include "offscreen_context.h"
 
 #include "platform/platform.h"
@@ -20,40 +21,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include <jpeglib.h>
+// gtest prints a failed comparison of results by name.
+void PrintTo(JpegError error, std::ostream *out) {
+    const char *names[] = {"None", "Damaged", "NotColour", "TooLarge", "TooManyScans"};
+    *out << names[int(error)];
+}
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes a JPEG of the given colour space whose pixel (x, y) (y = 0 at the top) comes from paint.
-void writeJpeg(const fs::path &path, int width, int height, J_COLOR_SPACE space,
-               const std::function<void(int x, int y, uint8_t *out)> &paint) {
-    const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    FILE *file = std::fopen(path.c_str(), "wb");
-    jpeg_stdio_dest(&info, file);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width * components));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            paint(x, y, &row[size_t(x * components)]);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-}
 
 class TexturesGL : public ::testing::Test {
   protected:
@@ -68,7 +44,7 @@ class TexturesGL : public ::testing::Test {
         });
         // A full set of plain pictures: picture n is a flat grey of 10 × n.
         for (int n = 1; n <= TextureLibrary::count; ++n)
-            writeJpeg(picture(n), 16, 16, JCS_RGB,
+            writeJpeg(picture(n), 16, 16, {JCS_RGB},
                       [n](int, int, uint8_t *out) { out[0] = out[1] = out[2] = uint8_t(10 * n); });
     }
     void TearDown() override {
@@ -97,7 +73,7 @@ class TexturesGL : public ::testing::Test {
 
 TEST_F(TexturesGL, PicturesLoadInSlotOrderRightWayUpWithTheirFilters) {
     // Picture 1 is red at the top and blue at the bottom, 300 × 200: not powers of two.
-    writeJpeg(picture(1), 300, 200, JCS_RGB, [](int, int y, uint8_t *out) {
+    writeJpeg(picture(1), 300, 200, {JCS_RGB}, [](int, int y, uint8_t *out) {
         out[0] = y < 100 ? 255 : 0;
         out[1] = 0;
         out[2] = y < 100 ? 0 : 255;
@@ -144,13 +120,34 @@ TEST_F(TexturesGL, PicturesLoadInSlotOrderRightWayUpWithTheirFilters) {
 }
 
 TEST_F(TexturesGL, GreyCmykAndOddWidthsComeOutAsRgb) {
-    writeJpeg(picture(2), 7, 5, JCS_GRAYSCALE, [](int, int, uint8_t *out) { out[0] = 200; });
-    writeJpeg(picture(3), 13, 3, JCS_CMYK, [](int, int, uint8_t *out) {
-        out[0] = 255; // no cyan ink in a non-inverted file: full red
+    writeJpeg(picture(2), 7, 5, {JCS_GRAYSCALE}, [](int, int, uint8_t *out) { out[0] = 200; });
+    // The same red twice: libjpeg writes Adobe's marker with CMYK, and Adobe's files store the ink inverted
+    // (255: no ink), so no cyan, full magenta and yellow, and no black read 255, 0, 0, 255; a file without
+    // the marker stores the ink itself, 0, 255, 255, 0. Reading either the wrong way round gives cyan or black.
+    writeJpeg(picture(3), 13, 3, {JCS_CMYK}, [](int, int, uint8_t *out) {
+        out[0] = 255;
         out[1] = 0;
         out[2] = 0;
         out[3] = 255;
     });
+    JpegStyle withoutMarker{JCS_CMYK};
+    withoutMarker.adobeMarker = false;
+    writeJpeg(picture(4), 13, 3, withoutMarker, [](int, int, uint8_t *out) {
+        out[0] = 0;
+        out[1] = 255;
+        out[2] = 255;
+        out[3] = 0;
+    });
+    for (int n : {3, 4}) {
+        std::unique_ptr<DecodedImage> image = loadJpegImage(picture(n).string());
+        ASSERT_NE(image, nullptr) << n;
+        for (int x = 0; x < image->width; ++x) {
+            const uint8_t *rgb = &image->pixels[size_t(3 * x)];
+            EXPECT_GE(rgb[0], 250) << "picture " << n << " pixel " << x << ": red";
+            EXPECT_LE(rgb[1], 5) << "picture " << n << " pixel " << x << ": green";
+            EXPECT_LE(rgb[2], 5) << "picture " << n << " pixel " << x << ": blue";
+        }
+    }
     for (int n : {2, 3}) {
         std::unique_ptr<DecodedImage> image = loadJpegImage(picture(n).string());
         ASSERT_NE(image, nullptr) << n;
@@ -193,6 +190,94 @@ TEST_F(TexturesGL, AMissingOrDamagedPictureIsReportedOnceAndFailsCleanly) {
         for (GLuint name = 1; name <= 100; ++name)
             ASSERT_FALSE(glIsTexture(name)) << c.what << " texture " << name;
     }
+}
+
+// Decodes a file the way the library does, without the message.
+JpegError readPicture(const fs::path &path, DecodedImage &image) {
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    return file ? readJpegImage(file.get(), image) : JpegError::Damaged;
+}
+
+TEST_F(TexturesGL, AHeaderDeclaringTooManyPixelsIsRefusedBeforeDecoding) {
+    struct Case {
+        const char *what;
+        JpegCoding coding;
+        uint16_t width, height;
+    } cases[] = {
+        {"64250 x 64250", JpegCoding::baseline, 64250, 64250},
+        {"64250 x 64250", JpegCoding::progressive, 64250, 64250},
+        {"a width of 16385", JpegCoding::baseline, 16385, 1},
+        {"a height of 16385", JpegCoding::progressive, 1, 16385},
+        {"sides that pass, 16384 x 1025 pixels", JpegCoding::progressive, 16384, 1025},
+        {"sides that pass, 4097 x 4096 pixels", JpegCoding::baseline, 4097, 4096},
+    };
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    for (const Case &c : cases) {
+        const std::string what =
+            std::string(c.coding == JpegCoding::progressive ? "progressive, " : "baseline, ") + c.what;
+        writeBytes(picture(7), handmadeJpegHeader(c.coding, c.width, c.height));
+        DecodedImage image;
+        EXPECT_EQ(readPicture(picture(7), image), JpegError::TooLarge) << what;
+        EXPECT_TRUE(image.pixels.empty()) << what;
+
+        messages.clear();
+        try {
+            TextureLibrary library(vis);
+            ADD_FAILURE() << what << ": the library was built";
+        } catch (const ResourceError &error) {
+            EXPECT_TRUE(error.reported) << what;
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Error loading jpg file."}) << what;
+        for (GLuint name = 1; name <= 100; ++name)
+            ASSERT_FALSE(glIsTexture(name)) << what << " texture " << name;
+    }
+}
+
+TEST_F(TexturesGL, APictureWithTooManyScansIsRefusedWhenTheNextOneBegins) {
+    struct Case {
+        int scans;
+        JpegError expected;
+    } cases[] = {{100, JpegError::None}, {101, JpegError::TooManyScans}, {1000, JpegError::TooManyScans}};
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    for (const Case &c : cases) {
+        writeBytes(picture(7), handmadeProgressiveJpeg(64, 48, c.scans));
+        DecodedImage image;
+        EXPECT_EQ(readPicture(picture(7), image), c.expected) << c.scans << " scans";
+        messages.clear();
+        try {
+            TextureLibrary library(vis);
+            EXPECT_EQ(c.expected, JpegError::None) << c.scans << " scans: the library was built";
+        } catch (const ResourceError &error) {
+            EXPECT_NE(c.expected, JpegError::None) << c.scans << " scans";
+            EXPECT_TRUE(error.reported) << c.scans << " scans";
+        }
+        const std::vector<std::string> shown =
+            c.expected == JpegError::None ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"ERROR: Error loading jpg file."};
+        EXPECT_EQ(messages, shown) << c.scans << " scans";
+    }
+}
+
+TEST_F(TexturesGL, APictureAtBothBoundsIsDecoded) {
+    // The longest side and the most pixels at once, CMYK and progressive: the most memory libjpeg may need
+    // for a picture the header check lets through. Cyan ink on the left half, none on the right.
+    writeJpeg(picture(7), 16384, 1024, {JCS_CMYK, true}, [](int x, int, uint8_t *out) {
+        out[0] = x < 8192 ? 0 : 255; // Adobe's inverted CMYK: 0 is full ink
+        out[1] = out[2] = out[3] = 255;
+    });
+    DecodedImage image;
+    ASSERT_EQ(readPicture(picture(7), image), JpegError::None);
+    EXPECT_EQ(image.width, 16384);
+    EXPECT_EQ(image.height, 1024);
+    EXPECT_EQ(image.rowStride, 49152);
+    ASSERT_EQ(image.pixels.size(), size_t(50331648));
+    const uint8_t *left = &image.pixels[size_t(512) * 49152 + 3 * 100];
+    const uint8_t *right = &image.pixels[size_t(512) * 49152 + 3 * 16000];
+    EXPECT_LE(left[0], 2);
+    EXPECT_GE(left[1], 253);
+    EXPECT_GE(left[2], 253);
+    EXPECT_GE(right[0], 253);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TexturesGL, PaintedTexturesHaveTheirFiltersAndTheBlackOneIsBlack) {

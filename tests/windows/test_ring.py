@@ -15,6 +15,9 @@ RING_SIZE = int(os.environ["TANNIX_RING_SIZE"])
 FRAMES_PER_SCENE = 4
 VISITS = 2 * RING_SIZE + 1  # twice round and back to the first scene
 SMALL = "[Vellumbra Tannix 2.0b]\nwidth=640\nheight=480\n"
+# Ring positions whose scene starts black and fades in over seconds, longer than a walk can wait at each
+# scene: the message scene brings its line up over its first ten seconds.
+FADES_IN = {int(p) for p in os.environ.get("TANNIX_FADES_IN", "").split(",") if p}
 
 
 class RingWalk(unittest.TestCase):
@@ -46,6 +49,8 @@ class RingWalk(unittest.TestCase):
         light = {int(e["frame"]): int(e["permille"]) for e in self.walk.all("light")}
         for visit in range(VISITS):
             position = visit % RING_SIZE + 1
+            if position in FADES_IN:
+                continue
             frames = range(visit * FRAMES_PER_SCENE, (visit + 1) * FRAMES_PER_SCENE)
             brightest = max(light.get(frame, 0) for frame in frames)
             with self.subTest(visit=visit, ring_position=position):

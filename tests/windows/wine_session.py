@@ -201,9 +201,10 @@ def windows_path(path):
     return "Z:" + path
 
 
-def run_host(*args, ini=None, leave_out=(), timeout=180):
+def run_host(*args, ini=None, leave_out=(), replace=None, timeout=180):
     """Runs the winhost on a fresh copy of the plug-in and its Pelagor folder (without the files named in
-    leave_out), with plugin.ini beside it holding ini (if given).
+    leave_out, and with the files named in replace holding the bytes given there instead), with plugin.ini
+    beside it holding ini (if given).
 
     The host runs in that folder, so relative paths (--save-frame frame.png) land there. Returns a Run; the
     folder stays until the test removes it.
@@ -213,6 +214,9 @@ def run_host(*args, ini=None, leave_out=(), timeout=180):
     shutil.copyfile(PLUGIN_DLL, dll)
     resources = os.path.join(os.path.dirname(PLUGIN_DLL), "Pelagor")
     shutil.copytree(resources, os.path.join(folder, "Pelagor"), ignore=lambda _, names: [n for n in names if n in leave_out])
+    for name, contents in (replace or {}).items():
+        with open(os.path.join(folder, "Pelagor", name), "wb") as f:
+            f.write(contents)
     if ini is not None:
         with open(os.path.join(folder, "plugin.ini"), "w") as f:
             f.write(ini)
