@@ -2,7 +2,9 @@
 // own depth backwards, added onto the picture. Generation is off on both texture units, so unit 0 samples
 // the discs' own coordinates (the rim at (cos, sin) of each degree, the centre at a point that moves with
 // the loudness); unit 1 blends its texture in at the one coordinate it holds, since the discs send
-// coordinates for unit 0 only.
+// coordinates for unit 0 only. That coordinate is GL's (0, 0), which no scene of the ring changes, and the
+// environment colour GL's black, so an overlay whose corner is white (picture 2, in three of the six pairs)
+// darkens the discs almost to nothing; this is how the scene is made, and it is kept.
 // Relies on: the director's identity model-view matrix; the projection set up with the display; unit 1's
 // current texture coordinate and texture environment colour as GL or the scenes before it leave them.
 // Sets for itself: lighting and fog off and the coordinate arrays of both units on (in start), then both
