@@ -1,7 +1,7 @@
 // DiscTunnelScene.cpp — two stacks of thirty discs, 2 units apart in depth from 10 units ahead, fogged and
 // added onto the picture. Both texture units take their coordinates from the discs' positions (s = x, t = y
 // of GL's default object planes), so the explicit coordinates drawDisc sends are not used here; the family's
-// other scenes use them.
+// other scenes use them. Here too are the disc and the start and update the family shares.
 // Relies on: the director's identity model-view matrix; GL's default generation planes, which no scene of
 // the ring changes; the fog colour the scenes before it leave. Sets for itself: lighting and fog reset and
 // the coordinate arrays of both units on (in start), then the fog mode and density, fog on, both texture
@@ -26,10 +26,7 @@
 namespace {
 
 // Library textures of units 1 and 0; start picks one row at random.
-struct TexturePair {
-    int overlay, base;
-};
-constexpr TexturePair texturePairs[] = {{1, 2}, {2, 1}, {1, 1}, {2, 2}, {2, 2}};
+constexpr DiscTexturePair texturePairs[] = {{1, 2}, {2, 1}, {1, 1}, {2, 2}, {2, 2}};
 static_assert(std::size(texturePairs) == 5);
 
 constexpr int rimSteps = 361; // degrees 0 to 360: the last rim point closes the disc at the top
@@ -79,46 +76,40 @@ void drawDisc(float cx, float cy, float radius, float z, float s0, float t0, Dis
     glEnd();
 }
 
-DiscTunnelScene::DiscTunnelScene(double duration, float, float) : Scene(duration) {}
-
-bool DiscTunnelScene::start(TextureLibrary *library) {
+bool DiscFamilyScene::start(TextureLibrary *library) {
     resetSceneGL(multitexture, true);
     pulse.restartPulse();
 
-    mode = rand15() % int(std::size(texturePairs));
-    overlayTexture = library->texture(texturePairs[mode].overlay);
-    baseTexture = library->texture(texturePairs[mode].base);
+    mode = rand15() % int(pairs.size());
+    overlayTexture = library->texture(pairs[size_t(mode)].overlay);
+    baseTexture = library->texture(pairs[size_t(mode)].base);
     return true;
 }
 
-void DiscTunnelScene::update(float level, winampVisModule *, float gain) {
+void DiscFamilyScene::update(float level, winampVisModule *, float gain) {
     pulse.stepPulse(level, gain, ScenePulse::Variant::A);
 }
 
-void DiscTunnelScene::setTextureUnits() {
-    // Both units take their coordinates from the disc's x and y; unit 1 decals its texture over unit 0's.
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, baseTexture);
+void DiscFamilyScene::setTextureUnit(GLenum unit, GLuint texture, bool generate, GLint generationMode,
+                                     GLint environment) {
+    multitexture.activeTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
+    if (generate) {
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generationMode);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generationMode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
 }
+
+DiscTunnelScene::DiscTunnelScene(double duration, float, float) : DiscFamilyScene(duration, texturePairs) {}
 
 void DiscTunnelScene::draw(winampVisModule *) {
     const float L = pulse.loudness;
@@ -128,7 +119,9 @@ void DiscTunnelScene::draw(winampVisModule *) {
     glFogi(GL_FOG_MODE, GL_EXP2);
     glFogf(GL_FOG_DENSITY, 0.01f);
     glEnable(GL_FOG);
-    setTextureUnits();
+    // Both units take their coordinates from the disc's x and y; unit 1 decals its texture over unit 0's.
+    setTextureUnit(GL_TEXTURE0_ARB, baseTexture, true, GL_OBJECT_LINEAR, GL_MODULATE);
+    setTextureUnit(GL_TEXTURE1_ARB, overlayTexture, true, GL_OBJECT_LINEAR, GL_DECAL);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

@@ -6,6 +6,8 @@
 #include "scenes/CubeLatticeScene.h"
 #include "scenes/CubeSpiralScene.h"
 #include "scenes/CubeStackScene.h"
+#include "scenes/DiscColumnScene.h"
+#include "scenes/DiscRosetteScene.h"
 #include "scenes/DiscTunnelScene.h"
 #include "scenes/FountainScene.h"
 #include "scenes/GateCorridorScene.h"
@@ -76,6 +78,10 @@ const SceneEntry ring[] = {
      [](const SceneArgs &a) { return makeScene<FountainScene>(a.duration, a.width, a.height); }},
     {"DiscTunnelScene",
      [](const SceneArgs &a) { return makeScene<DiscTunnelScene>(a.duration, a.width, a.height); }},
+    {"DiscColumnScene",
+     [](const SceneArgs &a) { return makeScene<DiscColumnScene>(a.duration, a.width, a.height); }},
+    {"DiscRosetteScene",
+     [](const SceneArgs &a) { return makeScene<DiscRosetteScene>(a.duration, a.width, a.height); }},
     {"MessageScene",
      [](const SceneArgs &a) { return makeScene<MessageScene>(a.duration, a.width, a.height); }},
     {"WireBlobScene",

@@ -6,6 +6,7 @@
 //
 // Random numbers here are worked out from the generator's rule (state := state × 214013 + 2531011 mod 2³²,
 // result (state >> 16) & 0x7FFF) with a line of python3, never with the scene's own expressions.
+#include "discs.h"
 #include "feedback.h"
 #include "scene_gl_fixture.h"
 
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr int discs = 2 * DiscTunnelScene::discsPerStack;
-
-// One drawn disc in eye coordinates, with the colour of its vertices.
-struct DrawnDisc {
-    double x, y, z;
-    double radius;
-    FeedbackVertex first; // its colour
-    std::vector<FeedbackVertex> vertices;
-};
 
 class DiscTunnelGL : public SceneGLTest {
   protected:
@@ -59,44 +52,9 @@ class DiscTunnelGL : public SceneGLTest {
         scene->pulse.spin = spin;
     }
 
-    // Draws in feedback mode through an orthographic box of ±extent around the eye, so that window
-    // coordinates map straight back to eye coordinates, and groups the triangles into discs: the triangles of
-    // one disc follow each other at one depth.
+    // The scene's frame as feedback reports it, grouped into discs (discs.h).
     std::vector<DrawnDisc> drawnDiscs(double extent) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const std::vector<FeedbackPolygon> drawn = feedbackPolygons(
-            GL_3D_COLOR, [&] { scene->draw(&vis); }, size_t(1) << 21);
-
-        std::vector<DrawnDisc> result;
-        for (const FeedbackPolygon &polygon : drawn) {
-            for (const FeedbackVertex &window : polygon) {
-                FeedbackVertex eye = window;
-                eye.x = float((2.0 * (window.x - viewport[0]) / viewport[2] - 1.0) * extent);
-                eye.y = float((2.0 * (window.y - viewport[1]) / viewport[3] - 1.0) * extent);
-                eye.z = float(-(2.0 * window.z - 1.0) * extent);
-                if (result.empty() || std::abs(result.back().z - eye.z) > 0.5)
-                    result.push_back({0, 0, eye.z, 0, eye, {}});
-                result.back().vertices.push_back(eye);
-            }
-        }
-        // A rim of 361 points a degree apart reaches its extremes at 0, 90, 180 and 270 degrees.
-        for (DrawnDisc &disc : result) {
-            const auto [left, right] = std::minmax_element(disc.vertices.begin(), disc.vertices.end(),
-                                                           [](auto &a, auto &b) { return a.x < b.x; });
-            const auto [bottom, top] = std::minmax_element(disc.vertices.begin(), disc.vertices.end(),
-                                                           [](auto &a, auto &b) { return a.y < b.y; });
-            disc.x = (double(left->x) + right->x) / 2;
-            disc.y = (double(bottom->y) + top->y) / 2;
-            disc.radius = (double(right->x) - left->x) / 2;
-            EXPECT_NEAR((double(top->y) - bottom->y) / 2, disc.radius, 1e-3) << "round";
-        }
-        return result;
+        return ::drawnDiscs(GL_3D_COLOR, extent, [&] { scene->draw(&vis); });
     }
 
     static inline winampVisModule vis{};
@@ -163,21 +121,14 @@ TEST_F(DiscTunnelGL, EveryDiscTakesTheNextRandomNumberAsItsGreenFrameAfterFrame)
 
 TEST_F(DiscTunnelGL, StartPicksTheTexturePairAndDrawGeneratesBothUnitsFromPosition) {
     // Each seed's next number is the value, worked out by stepping the generator back once from it.
-    struct Case {
-        uint32_t seed;
-        int value, mode, overlay, base;
-    } cases[] = {
+    const DiscStartCase cases[] = {
         {583136833u, 13, 3, 2, 2},
         {2551838273u, 5, 0, 1, 2},
         {3379492417u, 6, 1, 2, 1},
     };
-    for (const Case &c : cases) {
+    for (const DiscStartCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "random value " << c.value);
-        seedRand15(c.seed);
-        EXPECT_TRUE(scene->start(library()));
-        EXPECT_EQ(scene->mode, c.mode);
-        EXPECT_EQ(scene->overlayTexture, library()->texture(c.overlay));
-        EXPECT_EQ(scene->baseTexture, library()->texture(c.base));
+        expectStart(*scene, library(), c);
 
         scene->update(30.0f, &vis, 1.0f);
         scene->draw(&vis);
@@ -187,13 +138,8 @@ TEST_F(DiscTunnelGL, StartPicksTheTexturePairAndDrawGeneratesBothUnitsFromPositi
         EXPECT_EQ(readTextureUnit(scene->multitexture, GL_TEXTURE1_ARB),
                   (TextureUnitState{true, library()->texture(c.overlay), true, true, GL_OBJECT_LINEAR,
                                     GL_OBJECT_LINEAR, GL_DECAL}));
-        EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-        EXPECT_EQ(glInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
-        EXPECT_EQ(glInteger(GL_BLEND_DST), GL_ONE);
-        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        expectAddedBlendingWithoutDepthTest();
         EXPECT_TRUE(glIsEnabled(GL_FOG));
-        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     }
 }
 

@@ -46,6 +46,8 @@ const SceneCase sceneCases[] = {
     {"KaleidoscopeScene", 1, true},
     {"FountainScene", 401, false},
     {"DiscTunnelScene", 1, true},
+    {"DiscColumnScene", 1, true},
+    {"DiscRosetteScene", 1, false},
     {"MessageScene", 0, false},
     {"WireBlobScene", 1, true},
     {"StrandStarScene", 1, true},
