@@ -36,7 +36,7 @@ SceneDirector::SceneDirector(int width, int height, winampVisModule *vis)
 
 SceneDirector::SceneDirector(int width, int height, std::span<const SceneEntry> ring,
                              SceneResources resources)
-    : shared(std::move(resources)), width(width), height(height) {
+    : shared(std::move(resources)) {
     const SceneArgs args{40.0,        float(width), float(height), shared.scripts.get(), shared.meshes.get(),
                          shared.model};
     scenes.reserve(ring.size());

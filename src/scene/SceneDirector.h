@@ -62,8 +62,6 @@ class SceneDirector {
     SceneResources shared; // the texture library, script textures, meshes and model
     bool hold = false;
     Scene *current = nullptr;
-    int width;
-    int height;
     std::vector<ScenePtr> scenes;
     FrameTimer frameTimer;
 };

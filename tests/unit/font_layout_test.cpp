@@ -176,7 +176,7 @@ TEST_F(FontGlyphs, ACharacterHangsFromTheTopOfItsCellOnTheBaseline) {
     // Cap height 1466 units, which hinting puts on a whole pixel.
     EXPECT_NEAR(box[0], 20 + ascent42 - 1466 * 38 / 2048.0, 1.5);
     EXPECT_GE(box[2], 10);
-    EXPECT_LT(box[3], 10 + widths['H']);
+    EXPECT_LT(box[3], 10 + widths[int('H')]);
 }
 
 TEST_F(FontGlyphs, EveryCharacterStaysInsideItsCellHeight) {
@@ -206,7 +206,7 @@ TEST_F(FontGlyphs, WhiteOnBlackWithTheCellPaintedFirst) {
     canvas.draw(' ', 0, 0);
     const std::vector<int> box = inkBox();
     ASSERT_EQ(box.size(), 4u); // the rest of the W
-    EXPECT_GE(box[2], widths[' ']);
+    EXPECT_GE(box[2], widths[int(' ')]);
 }
 
 TEST(FontGlyphsFailure, AMissingFontFileIsNamed) {

@@ -18,9 +18,9 @@ RING_SIZE = int(os.environ["TANNIX_RING_SIZE"])
 FRAMES_PER_SCENE = 8
 VISITS = 2 * RING_SIZE + 1  # twice round and back to the first scene
 SMALL = "[Vellumbra Tannix 2.0b]\nwidth=640\nheight=480\n"
-# Ring positions whose scene starts black and fades in over seconds, longer than a walk can wait at each
-# scene: the message scene brings its line up over its first ten seconds.
-FADES_IN = {int(p) for p in os.environ.get("TANNIX_FADES_IN", "").split(",") if p}
+# Ring positions whose scene may stay dark for a whole visit by design (tests/windows/CMakeLists.txt says
+# which and why): they must render without error like every other, but need not light the window.
+MAY_STAY_DARK = {int(p) for p in os.environ.get("TANNIX_MAY_STAY_DARK", "").split(",") if p}
 
 
 class RingWalk(unittest.TestCase):
@@ -51,7 +51,7 @@ class RingWalk(unittest.TestCase):
     def test_every_scene_lights_the_window(self):
         light = {int(e["frame"]): int(e["permille"]) for e in self.walk.all("light")}
         for position in range(1, RING_SIZE + 1):
-            if position in FADES_IN:
+            if position in MAY_STAY_DARK:
                 continue
             visits = range(position - 1, VISITS, RING_SIZE)
             seen = [[light.get(f) for f in range(v * FRAMES_PER_SCENE, (v + 1) * FRAMES_PER_SCENE)] for v in visits]
