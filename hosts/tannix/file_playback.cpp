@@ -4,30 +4,15 @@
 
 #include "audio_device_release.h"
 #include "platform/platform.h"
+#include "playback_device.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 FilePlayback::FilePlayback(AudioClip music, bool useDevice) : clip(std::move(music)), spectrum(clip) {
-    if (!useDevice)
-        return;
-    SDL_AudioSpec wanted = {};
-    wanted.freq = clip.sampleRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = Uint8(std::clamp(clip.channels, 0, 255));
-    wanted.samples = 1024;
-    wanted.callback = feed;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained = {};
-    // No changes allowed: SDL converts to whatever the device wants, and the callback keeps the clip's form.
-    if (clip.channels > 255 || (device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0)) == 0) {
-        std::fprintf(stderr, "tannix: the music cannot be heard (%s); it is shown in silence\n",
-                     clip.channels > 255 ? "too many channels" : SDL_GetError());
-        return;
-    }
-    bufferFrames = obtained.samples;
+    if (useDevice)
+        device = openPlaybackDevice(clip.sampleRate, clip.channels, feed, this, bufferFrames);
 }
 
 FilePlayback::~FilePlayback() { releaseAudioDevice(device); }
@@ -58,12 +43,7 @@ int64_t FilePlayback::heardFrame() const {
     SDL_LockAudioDevice(device);
     const int64_t written = this->written, writtenAt = this->writtenAt;
     SDL_UnlockAudioDevice(device);
-    if (written == 0)
-        return 0;
-    // The buffer just written starts after the one now playing, which started at the callback.
-    const int64_t playingFrom = written - 2 * bufferFrames;
-    const int64_t moved = std::llround(clock.secondsSince(writtenAt) * clip.sampleRate);
-    return std::max<int64_t>(0, playingFrom + std::min(moved, bufferFrames));
+    return heardFrameOf(written, clock.secondsSince(writtenAt), clip.sampleRate, bufferFrames);
 }
 
 void FilePlayback::fill(winampVisModule &vis) { spectrum.fill(vis, double(heardFrame()) / clip.sampleRate); }

@@ -1,10 +1,7 @@
-// file_playback.h — a piece of music played through the default sound device, with the visualisation
-// following what is heard rather than what was handed to the device.
-//
-// The device plays one buffer while its callback fills the next, so what is heard trails what was written
-// by about two buffers; between callbacks the position moves on with the clock. Buffers are kept small
-// (1024 frames, 23 ms at 44.1 kHz) so that the picture is at most a frame or two away from the sound
-// whatever latency the sound server adds on top.
+// file_playback.h — one piece of music in memory (the demo track) played through the default sound device,
+// with the visualisation following what is heard rather than what was handed to the device
+// (playback_device.h says how). Files, one or many, are played by AlbumPlayback, which decodes them one
+// ahead instead of all at once.
 //
 // Without a sound device (none, or one that refuses the music's format) the music is shown unheard, in time
 // with the clock, after one line on stderr: a visualiser that cannot sing still shows. A device that has

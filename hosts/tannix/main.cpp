@@ -2,8 +2,8 @@
 // the module record, Init, one Render per frame with fresh spectrum and waveform, Quit. The plug-in makes its
 // own window; the player only pumps the events, as a host pumps the window's messages between Render calls,
 // and sleeps between frames where the display does not hold them to a pace it can show.
+#include "album_playback.h"
 #include "audio_device_release.h"
-#include "audio_file.h"
 #include "audio_source.h"
 #include "demo_track.h"
 #include "dialogs.h"
@@ -19,9 +19,11 @@
 #include "plugin/vis.h"
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,30 +105,35 @@ int complain(const std::string &message, int status) {
     return status;
 }
 
-std::string minutesAndSeconds(double seconds) {
-    const long whole = std::lround(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
-}
-
-// A file or the demo track, played through the sound device. Nothing, with the exit status in `status`, when
-// the file cannot be played; it is read before SDL's audio starts so that a bad file costs one line only.
-std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &status) {
-    AudioClip clip;
-    if (!options.musicFile) {
-        clip = makeDemoTrack();
-    } else if (const AudioFileResult read = readAudioFile(*options.musicFile, clip);
-               read.error != AudioFileError::none) {
-        status = complain(read.message, badInput);
-        return nullptr;
-    }
+// Whether SDL's audio started; without it the music is shown in silence.
+bool startSound() {
     const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!sound)
         std::fprintf(stderr, "tannix: no sound (%s); the music is shown in silence\n", SDL_GetError());
-    const std::string title = options.musicFile ? "'" + *options.musicFile + "'" : "the demo track";
-    std::printf("tannix: playing %s, %s\n", title.c_str(), minutesAndSeconds(clip.seconds()).c_str());
-    return std::make_unique<FilePlayback>(std::move(clip), sound);
+    return sound;
+}
+
+// A different order every run: the clock's nanoseconds.
+uint32_t shuffleSeed() { return uint32_t(std::chrono::system_clock::now().time_since_epoch().count()); }
+
+// The files, or the demo track, played through the sound device. Nothing, with the exit status in `status`,
+// when no file can be played; the first file is read before SDL's audio starts so that a bad one costs one
+// line only.
+std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &status) {
+    if (options.musicFiles.empty()) {
+        AudioClip clip = makeDemoTrack();
+        const bool sound = startSound();
+        std::printf("tannix: playing the demo track, %s\n", minutesAndSeconds(clip.seconds()).c_str());
+        return std::make_unique<FilePlayback>(std::move(clip), sound);
+    }
+    Playlist playlist(options.musicFiles, options.shuffle, options.loop, shuffleSeed());
+    std::optional<LoadedTrack> first = readFirstTrack(playlist);
+    if (!first) {
+        status = badInput;
+        return nullptr;
+    }
+    const bool sound = startSound();
+    return std::make_unique<AlbumPlayback>(std::move(playlist), std::move(*first), sound);
 }
 
 // The music the options ask for. SDL's event queue is running; its audio is started where the music needs it.

@@ -11,11 +11,16 @@
 #include <string_view>
 
 const char playerUsage[] =
-    "Usage: tannix [options] [FILE]\n"
-    "Runs the Tannix visualisation in a window, following the music: FILE (WAV, FLAC, Ogg Vorbis, MP3, ...)\n"
-    "played through the sound device, or what the computer plays (--listen), or, with neither, the built-in\n"
-    "demo track. The player ends when the music does.\n"
+    "Usage: tannix [options] [FILE...]\n"
+    "Runs the Tannix visualisation in a window, following the music: the FILEs (WAV, FLAC, Ogg Vorbis, MP3,\n"
+    "...) played one after another through the sound device, or what the computer plays (--listen), or, "
+    "with\n"
+    "neither, the built-in demo track. The player ends when the music does.\n"
+    "Files of one sample rate and channel count follow each other without a gap; where they differ, the\n"
+    "sound device is opened anew, with a short gap. A file that cannot be read is named and passed over.\n"
     "\n"
+    "  --shuffle           play the FILEs in a random order, each once per pass\n"
+    "  --loop              play the FILEs again after the last (shuffled anew each pass with --shuffle)\n"
     "  --listen            visualise what the computer plays: the monitor of the default output where the\n"
     "                      sound server offers one, else the default capture device\n"
     "  --device NAME       listen to this capture device (its whole name, or a part only it has)\n"
@@ -32,11 +37,12 @@ const char playerUsage[] =
     "  --key FRAME:KEY     press KEY (an SDL key name: Escape, Right, H, F10, ...) in frame FRAME, from 1;\n"
     "                      may be repeated\n"
     "  --help              show this text\n"
-    "  --                  what follows is FILE, even if it begins with '-'\n"
+    "  --                  what follows are FILEs, even if they begin with '-'\n"
     "\n"
     "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
     "band,\n"
-    "Space reset, Alt+Enter fullscreen on/off, Escape quit.\n";
+    "Space reset, Alt+Enter fullscreen on/off, Escape quit. With FILEs: N next file; P previous file within\n"
+    "the first 3 seconds of a file, later the same file from its start.\n";
 
 namespace {
 
@@ -120,7 +126,7 @@ bool takesValue(std::string_view name) {
 
 // At most one kind of music.
 bool musicConflicts(const PlayerOptions &options) {
-    return int(options.musicFile.has_value()) + int(options.listen) + int(options.signal.has_value()) > 1;
+    return int(!options.musicFiles.empty()) + int(options.listen) + int(options.signal.has_value()) > 1;
 }
 
 } // namespace
@@ -138,9 +144,7 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            if (options.musicFile)
-                return failWith(OptionError::conflictingMusic, arg);
-            options.musicFile = arg;
+            options.musicFiles.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -150,6 +154,10 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return parsed;
+        }
+        if (arg == "--shuffle" || arg == "--loop") {
+            (arg == "--shuffle" ? options.shuffle : options.loop) = true;
+            continue;
         }
         if (arg == "--listen" || arg == "--list-devices") {
             (arg == "--listen" ? options.listen : options.listDevices) = true;
@@ -180,6 +188,8 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
     }
     if (musicConflicts(options))
         return failWith(OptionError::conflictingMusic, "");
+    if ((options.shuffle || options.loop) && options.musicFiles.empty())
+        return failWith(OptionError::orderWithoutFiles, options.shuffle ? "--shuffle" : "--loop");
     return parsed;
 }
 
@@ -209,7 +219,9 @@ std::string describeOptionError(const ParsedOptions &parsed) {
     case OptionError::conflictingStart:
         return "--fullscreen and --windowed cannot both be given";
     case OptionError::conflictingMusic:
-        return "give one kind of music: a FILE, --listen (or --device) or --signal";
+        return "give one kind of music: FILEs, --listen (or --device) or --signal";
+    case OptionError::orderWithoutFiles:
+        return parsed.detail + " orders the FILEs to play; give one or more";
     case OptionError::noSuchFolder:
         return "--data: no such folder " + quoted;
     }

@@ -26,9 +26,11 @@ struct PlayerOptions {
     std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
     std::optional<long> maxFps; // frames per second at most, 0 for no cap; none keeps to the display
     std::vector<KeyInjection> keys;
-    // The music: a file, what the computer plays (--listen, --device), a synthetic signal, or, with none of
+    // The music: files, what the computer plays (--listen, --device), a synthetic signal, or, with none of
     // these, the built-in demo track.
-    std::optional<std::string> musicFile;
+    std::vector<std::string> musicFiles; // in the order given
+    bool shuffle = false;                // files in a random order, a new one each pass
+    bool loop = false;                   // the files again after the last, until the player is ended
     bool listen = false;
     std::optional<std::string> device; // implies listen
     std::optional<SyntheticSignal> signal;
@@ -46,8 +48,9 @@ enum class OptionError {
     badFrameRate,    // --max-fps: not a whole number of at least 0
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
     unknownSignal,
-    conflictingStart, // both --fullscreen and --windowed
-    conflictingMusic, // more than one of FILE, --listen/--device and --signal, or two files
+    conflictingStart,  // both --fullscreen and --windowed
+    conflictingMusic,  // more than one of FILE, --listen/--device and --signal
+    orderWithoutFiles, // --shuffle or --loop without a FILE
     noSuchFolder,
 };
 

@@ -1,6 +1,9 @@
 // audio_sources_test.cpp — the player's music: which capture device it picks, when it says nothing is heard,
-// what it does when the device goes away, and whether the picture follows the sound rather than run ahead
-// of it. Real SDL audio on its dummy driver, which plays and captures (silence) in real time.
+// what it does when the device goes away, whether the picture follows the sound rather than run ahead
+// of it, and how an album of files plays: in order, looped, skipped through, within two decoded files.
+// Real SDL audio on its dummy driver, which plays and captures (silence) in real time.
+#include "album_playback.h"
+#include "audio_file.h"
 #include "capture_devices.h"
 #include "capture_source.h"
 #include "captured_sound.h"
@@ -10,9 +13,15 @@
 
 #include "plugin/vis.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +225,212 @@ TEST_F(DummyAudio, TheListenerNeverRunsAheadOfTheSound) {
         EXPECT_GE(end, 0.59) << "the music ended before it was heard to its end";
         EXPECT_LT(end, 10.0) << "the music never ended";
     }
+}
+
+// A clip of `seconds` at 44.1 kHz (or `rate`), every sample `value` or, with `bass` set, a loud 100 Hz note.
+AudioClip clipOf(double seconds, int channels, int rate = 44100, bool bass = false) {
+    AudioClip clip;
+    clip.sampleRate = rate;
+    clip.channels = channels;
+    const int frames = int(seconds * rate);
+    for (int i = 0; i < frames; ++i) {
+        const float s = bass ? 0.5f * float(std::sin(2 * std::numbers::pi * 100 * i / rate)) : 0.0f;
+        clip.samples.insert(clip.samples.end(), size_t(channels), s);
+    }
+    return clip;
+}
+
+// Files the test writes, removed at its end.
+class AlbumFiles {
+  public:
+    std::string add(const char *name, const AudioClip &clip) {
+        const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
+        std::string message;
+        EXPECT_TRUE(writeWavFile(path, clip, 0, clip.frames(), message)) << message;
+        paths.push_back(path);
+        return path;
+    }
+    ~AlbumFiles() {
+        for (const std::string &path : paths)
+            std::remove(path.c_str());
+    }
+
+  private:
+    std::vector<std::string> paths;
+};
+
+// An album of these files, as the player opens one: the first readable file read at once.
+std::unique_ptr<AlbumPlayback> openAlbum(const std::vector<std::string> &files, bool loop = false) {
+    Playlist playlist(files, false, loop, 1);
+    std::optional<LoadedTrack> first = readFirstTrack(playlist);
+    if (!first)
+        return nullptr;
+    return std::make_unique<AlbumPlayback>(std::move(playlist), std::move(*first), true);
+}
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event event = {};
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+// Frames every 5 ms until `done` says so or the album ends; false when ten seconds pass first. The most
+// files the album held decoded at any frame goes into `mostHeld`.
+template <typename Done> bool playUntil(AlbumPlayback &album, Done done, size_t &mostHeld) {
+    winampVisModule vis = {};
+    const Stopwatch clock;
+    while (clock.seconds() < 10.0) {
+        if (album.finished() || done())
+            return true;
+        album.fill(vis);
+        mostHeld = std::max(mostHeld, album.clipsHeld());
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+TEST_F(DummyAudio, AnAlbumPlaysInOrderPassingOverWhatCannotBeReadAndHoldsTwoFilesAtMost) {
+    AlbumFiles files;
+    const std::string a = files.add("a.wav", clipOf(0.3, 2));
+    const std::string missing = testing::TempDir() + "no-such-song.wav";
+    const std::string b = files.add("b.wav", clipOf(0.3, 2));
+    const std::string c = files.add("c.wav", clipOf(0.2, 1, 22050)); // another form: a new device
+    const std::string d = files.add("d.wav", clipOf(0.2, 2));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::unique_ptr<AlbumPlayback> album = openAlbum({a, missing, b, c, d});
+    ASSERT_NE(album, nullptr);
+    EXPECT_TRUE(album->audible());
+    album->start();
+    std::vector<std::string> notes;
+    size_t mostHeld = 0;
+    const bool ended = playUntil(
+        *album,
+        [&] {
+            if (notes.empty() || notes.back() != album->titleNote())
+                notes.push_back(album->titleNote());
+            return false;
+        },
+        mostHeld);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended && album->finished()) << "the album never ended";
+    EXPECT_EQ(out, "tannix: playing '" + a + "' (1 of 5), 0:00\n" + "tannix: playing '" + b +
+                       "' (3 of 5), 0:00\n" + "tannix: playing '" + c + "' (4 of 5), 0:00\n" +
+                       "tannix: playing '" + d + "' (5 of 5), 0:00\n");
+    EXPECT_EQ(err, "tannix: " + missing + ": no such file\n");
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{pid + "_a.wav", pid + "_b.wav", pid + "_c.wav", pid + "_d.wav"}))
+        << "the title names the file heard, without its folder";
+    EXPECT_LE(mostHeld, 2u) << "more than the file heard and the next decoded at once";
+}
+
+TEST_F(DummyAudio, ThePictureFollowsTheFileHeardAcrossAJoin) {
+    AlbumFiles files;
+    const std::string quiet = files.add("quiet.wav", clipOf(0.3, 2));
+    const std::string bass = files.add("bass.wav", clipOf(0.3, 2, 44100, true));
+    struct Case {
+        const char *what;
+        std::vector<std::string> album;
+        bool loudFirst;
+    };
+    const Case cases[] = {
+        {"silence, then the bass: not loud before the bass is heard", {quiet, bass}, false},
+        {"the bass, then silence: loud until its end is heard", {bass, quiet}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        const std::unique_ptr<AlbumPlayback> album = openAlbum(c.album);
+        album->start();
+        winampVisModule vis = {};
+        const Stopwatch clock;
+        double firstLoud = -1.0, lastLoud = -1.0;
+        while (!album->finished() && clock.seconds() < 10.0) {
+            album->fill(vis);
+            if (bassOf(vis) > 500) {
+                lastLoud = clock.seconds();
+                firstLoud = firstLoud < 0.0 ? lastLoud : firstLoud;
+            }
+            SDL_Delay(5);
+        }
+        testing::internal::GetCapturedStdout();
+        // The join is heard 0.3 s after the start; a picture that followed what was handed to the device
+        // would change 20 to 50 ms early.
+        EXPECT_GE(c.loudFirst ? lastLoud : firstLoud, 0.29);
+        EXPECT_TRUE(album->finished());
+    }
+}
+
+TEST_F(DummyAudio, ALoopedAlbumStartsAgainAfterTheLast) {
+    AlbumFiles files;
+    const std::string a = files.add("a.wav", clipOf(0.1, 2));
+    const std::string b = files.add("b.wav", clipOf(0.1, 2));
+    testing::internal::CaptureStdout();
+    const std::unique_ptr<AlbumPlayback> album = openAlbum({a, b}, true);
+    album->start();
+    int changes = 0;
+    std::string note = album->titleNote();
+    size_t mostHeld = 0;
+    const bool played = playUntil(
+        *album,
+        [&] {
+            changes += album->titleNote() != note;
+            note = album->titleNote();
+            return changes == 4;
+        },
+        mostHeld);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(played && !album->finished()) << out;
+    const std::string first = "tannix: playing '" + a + "' (1 of 2), 0:00\n";
+    const std::string second = "tannix: playing '" + b + "' (2 of 2), 0:00\n";
+    EXPECT_EQ(out.substr(0, 2 * (first.size() + second.size())), first + second + first + second);
+    EXPECT_LE(mostHeld, 2u);
+}
+
+TEST_F(DummyAudio, NAndPSkipToTheNextAndThePreviousFile) {
+    AlbumFiles files;
+    const std::string a = files.add("a.wav", clipOf(5.0, 1));
+    const std::string b = files.add("b.wav", clipOf(5.0, 1));
+    const std::string c = files.add("c.wav", clipOf(5.0, 1));
+    testing::internal::CaptureStdout();
+    const std::unique_ptr<AlbumPlayback> album = openAlbum({a, b, c});
+    album->start();
+    struct Step {
+        const char *what;
+        std::vector<SDL_Event> presses; // between two frames
+        size_t filesStarted;            // once they have taken effect; 0: the album has ended
+    };
+    const Step steps[] = {
+        {"N: the next file", {keyDown(SDLK_n)}, 2},
+        {"P in the first seconds of a file: the file before", {keyDown(SDLK_p)}, 3},
+        {"P in the first file: that file from its start", {keyDown(SDLK_p)}, 4},
+        {"N with Ctrl is no N", {keyDown(SDLK_n, KMOD_LCTRL), keyDown(SDLK_n)}, 5},
+        {"a key held down skips once", {keyDown(SDLK_n), keyDown(SDLK_n, KMOD_NONE, true)}, 6},
+        {"two presses before a frame skip twice", {keyDown(SDLK_p), keyDown(SDLK_p)}, 7},
+        {"N past the last file ends the album", {keyDown(SDLK_n), keyDown(SDLK_n), keyDown(SDLK_n)}, 0},
+    };
+    size_t mostHeld = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const SDL_Event &press : step.presses)
+            album->handleEvent(press);
+        EXPECT_TRUE(playUntil(
+            *album, [&] { return album->filesStarted() == step.filesStarted; }, mostHeld));
+        EXPECT_EQ(album->finished(), step.filesStarted == 0);
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string first = "tannix: playing '" + a + "' (1 of 3), 0:05\n";
+    const std::string second = "tannix: playing '" + b + "' (2 of 3), 0:05\n";
+    const std::string third = "tannix: playing '" + c + "' (3 of 3), 0:05\n";
+    EXPECT_EQ(said, first + second + first + first + second + third + first);
+    EXPECT_LE(mostHeld, 2u);
 }
 
 TEST_F(DummyAudio, SilenceIsReportedAndALostDeviceIsReplaced) {

@@ -18,7 +18,9 @@ TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
     EXPECT_FALSE(parsed.options.frames);
     EXPECT_FALSE(parsed.options.maxFps);
     EXPECT_FALSE(parsed.options.width);
-    EXPECT_FALSE(parsed.options.musicFile);
+    EXPECT_TRUE(parsed.options.musicFiles.empty());
+    EXPECT_FALSE(parsed.options.shuffle);
+    EXPECT_FALSE(parsed.options.loop);
     EXPECT_FALSE(parsed.options.listen);
     EXPECT_FALSE(parsed.options.signal);
 }
@@ -26,26 +28,50 @@ TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
 TEST(PlayerOptions, OneKindOfMusic) {
     struct Case {
         std::vector<std::string> args;
-        std::optional<std::string> file;
+        std::vector<std::string> files;
         bool listen;
         std::optional<std::string> device;
     };
     const Case cases[] = {
-        {{"song.flac", "--windowed"}, "song.flac", false, std::nullopt},
-        {{"--windowed", "--", "-odd name.wav"}, "-odd name.wav", false, std::nullopt},
-        {{"--listen"}, std::nullopt, true, std::nullopt},
-        {{"--device", "USB"}, std::nullopt, true, "USB"},
-        {{"--listen", "--device=Monitor of Speakers"}, std::nullopt, true, "Monitor of Speakers"},
+        {{"song.flac", "--windowed"}, {"song.flac"}, false, std::nullopt},
+        {{"--windowed", "--", "-odd name.wav"}, {"-odd name.wav"}, false, std::nullopt},
+        {{"--listen"}, {}, true, std::nullopt},
+        {{"--device", "USB"}, {}, true, "USB"},
+        {{"--listen", "--device=Monitor of Speakers"}, {}, true, "Monitor of Speakers"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.front());
         const ParsedOptions parsed = parse(c.args);
         ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
-        EXPECT_EQ(parsed.options.musicFile, c.file);
+        EXPECT_EQ(parsed.options.musicFiles, c.files);
         EXPECT_EQ(parsed.options.listen, c.listen);
         EXPECT_EQ(parsed.options.device, c.device);
     }
     EXPECT_TRUE(parse({"--list-devices"}).options.listDevices);
+}
+
+TEST(PlayerOptions, FilesInTheOrderGivenShuffledOrLooped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> files;
+        bool shuffle;
+        bool loop;
+    };
+    const Case cases[] = {
+        {{"c.wav", "a.flac", "b.mp3"}, {"c.wav", "a.flac", "b.mp3"}, false, false},
+        {{"a.wav", "--windowed", "b.wav", "--", "--loop"}, {"a.wav", "b.wav", "--loop"}, false, false},
+        {{"--shuffle", "a.wav", "b.wav"}, {"a.wav", "b.wav"}, true, false},
+        {{"a.wav", "--loop"}, {"a.wav"}, false, true},
+        {{"--loop", "--shuffle", "a.wav", "a.wav"}, {"a.wav", "a.wav"}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
+        EXPECT_EQ(parsed.options.musicFiles, c.files);
+        EXPECT_EQ(parsed.options.shuffle, c.shuffle);
+        EXPECT_EQ(parsed.options.loop, c.loop);
+    }
 }
 
 TEST(PlayerOptions, EveryOptionInBothSpellings) {
@@ -100,8 +126,11 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
     const Case cases[] = {
         {{"--bogus"}, OptionError::unknownOption},
         {{"-x"}, OptionError::unknownOption},
-        {{"a.wav", "b.wav"}, OptionError::conflictingMusic},
         {{"a.wav", "--listen"}, OptionError::conflictingMusic},
+        {{"a.wav", "b.wav", "--signal", "beat"}, OptionError::conflictingMusic},
+        {{"--shuffle"}, OptionError::orderWithoutFiles},
+        {{"--loop", "--listen"}, OptionError::orderWithoutFiles},
+        {{"--loop", "--signal", "loud"}, OptionError::orderWithoutFiles},
         {{"--device", "USB", "a.wav"}, OptionError::conflictingMusic},
         {{"--signal", "loud", "--listen"}, OptionError::conflictingMusic},
         {{"--device"}, OptionError::missingValue},

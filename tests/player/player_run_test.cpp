@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,114 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
     }
     unlink(song.c_str());
     unlink(text.c_str());
+}
+
+// The lines that name each file as it starts, in order.
+std::vector<std::string> playingLines(const std::string &out) {
+    std::vector<std::string> lines;
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);)
+        if (line.starts_with("tannix: playing "))
+            lines.push_back(line);
+    return lines;
+}
+
+// `seconds` of a quiet 220 Hz tone, mono, written where the test keeps its files.
+std::string writeSong(const char *name, double seconds) {
+    AudioClip clip;
+    clip.sampleRate = 44100;
+    clip.channels = 1;
+    for (int i = 0; i < int(seconds * 44100); ++i)
+        clip.samples.push_back(0.05f * float(std::sin(i * 0.0313)));
+    const std::string path = ownPath(name);
+    std::string message;
+    EXPECT_TRUE(writeWavFile(path, clip, 0, clip.frames(), message)) << message;
+    return path;
+}
+
+TEST_F(PlayerRun, PlaysAnAlbumInOrderPassingOverWhatItCannotRead) {
+    const std::string a = writeSong("tannix_a.wav", 0.3), b = writeSong("tannix_b.wav", 0.3);
+    const std::string song3 = writeSong("tannix_c.wav", 0.3);
+    const std::string missing = ownPath("tannix_missing.wav"), text = ownPath("tannix_text.wav");
+    std::ofstream(text) << "not music\n";
+    const std::vector<std::string> window = {"--windowed", "--size", "640x480", "--frames", "1000000"};
+    struct Case {
+        const char *what;
+        std::vector<std::string> files;
+        std::vector<std::string> options;
+        int exitCode;
+        std::vector<std::string> playing; // the lines naming the files as they start, in order
+        std::string err;
+    };
+    const Case cases[] = {
+        {"files in order, the unreadable ones named in a line each",
+         {a, missing, text, b},
+         {},
+         0,
+         {"tannix: playing '" + a + "' (1 of 4), 0:00", "tannix: playing '" + b + "' (4 of 4), 0:00"},
+         "tannix: " + missing + ": no such file\ntannix: " + text +
+             ": not a music file this program can read (Format not recognised); WAV, FLAC, Ogg Vorbis and "
+             "MP3 "
+             "are\n"},
+        {"no file can be read", {missing, text}, {}, 2, {}, "tannix: " + missing + ": no such file\n"},
+        {"shuffled", {a, b, song3}, {"--shuffle"}, 0, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = window;
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const Outcome run = runPlayer(args, server.display);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0) {
+            EXPECT_NE(run.out.find("frames; the music ended"), std::string::npos) << run.out;
+            EXPECT_EQ(run.err, c.err);
+        } else {
+            EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "a line for each file";
+        }
+        if (c.options.empty()) {
+            EXPECT_EQ(playingLines(run.out), c.playing) << run.out;
+            continue;
+        }
+        // Shuffled: each file once, in an order of its own.
+        std::vector<std::string> lines = playingLines(run.out), places;
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        for (std::string &line : lines) {
+            places.push_back(line.substr(line.find(" (")));
+            line = line.substr(0, line.find(" ("));
+        }
+        EXPECT_EQ(places,
+                  (std::vector<std::string>{" (1 of 3), 0:00", " (2 of 3), 0:00", " (3 of 3), 0:00"}));
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"tannix: playing '" + a + "'", "tannix: playing '" + b + "'",
+                                            "tannix: playing '" + song3 + "'"}));
+    }
+    for (const std::string &path : {a, b, song3, text})
+        unlink(path.c_str());
+}
+
+// Files long enough that no key comes after the end of the file it skips, and frames at most 30 a second, so
+// that the file skipped to is heard before the next key comes. The last N, past the last file, ends the run.
+TEST_F(PlayerRun, NAndPSkipThroughTheFiles) {
+    const std::string a = writeSong("tannix_a.wav", 4.0), b = writeSong("tannix_b.wav", 4.0);
+    const std::string c = writeSong("tannix_c.wav", 4.0);
+    const Outcome run =
+        runPlayer({"--windowed", "--size", "640x480", "--frames", "1000000", "--max-fps", "30",   "--key",
+                   "5:N",        "--key",  "15:N",    "--key",    "25:P",    "--key",     "35:N", "--key",
+                   "45:N",       a,        b,         c},
+                  server.display);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("frames; the music ended"), std::string::npos) << run.out;
+    const std::string first = "tannix: playing '" + a + "' (1 of 3), 0:04";
+    const std::string second = "tannix: playing '" + b + "' (2 of 3), 0:04";
+    const std::string third = "tannix: playing '" + c + "' (3 of 3), 0:04";
+    EXPECT_EQ(playingLines(run.out), (std::vector<std::string>{first, second, third, second, third}))
+        << run.out;
+    for (const std::string &path : {a, b, c})
+        unlink(path.c_str());
 }
 
 } // namespace
