@@ -5,9 +5,12 @@
 #include "plugin/display.h"
 #include "plugin/module.h"
 #include "plugin/vis.h"
+#include "render/Multitexture.h"
 #include "render/gl.h"
 #include "render/rand15.h"
+#include "resources/TextureLibrary.h"
 #include "scene/SceneDirector.h"
+#include "scene_gl_fixture.h"
 #include "synthetic_signal.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +230,26 @@ TEST(RingConstruction, InitLeavesTheRandomSourceAfterEveryConstructorsDrawsAndTh
     for (int i = 0; i < draws; ++i)
         rand15();
     EXPECT_EQ(afterInit, rand15State()) << draws << " numbers after the painted textures' last seed of 0";
+}
+
+// What that state means on the screen: after 4,916 constructor draws from 0 the first start's number is
+// 23869, row 23869 % 19 = 5 of the cube stack's pairs, picture 22 on unit 0 and picture 4 on unit 1.
+TEST(RingConstruction, TheFirstFrameAfterInitShowsTheTexturePairThatStateChooses) {
+    platform::setMessageAnswerer([](const platform::MessageRequest &) { return int(platform::answerNo); });
+    platform::setVirtualClock(uint64_t(3600) * 1000000u);
+    winampVisModule *vis = winampVisGetHeader()->getModule(0);
+    ASSERT_EQ(vis->Init(vis), 0);
+    ASSERT_STREQ(sceneRing()[0].name, "CubeStackScene");
+    fillSyntheticSignal(*vis, SyntheticSignal::loud, 0.0);
+    platform::advanceVirtualClock(16667);
+    ASSERT_EQ(vis->Render(vis), 0);
+    const Multitexture multitexture;
+    const TextureLibrary &library = *director->resources().textureLibrary;
+    EXPECT_EQ(readTextureUnit(multitexture, GL_TEXTURE0_ARB).texture, library.texture(21)) << "picture 22";
+    EXPECT_EQ(readTextureUnit(multitexture, GL_TEXTURE1_ARB).texture, library.texture(3)) << "picture 4";
+    vis->Quit(vis);
+    platform::clearVirtualClock();
+    platform::setMessageAnswerer(nullptr);
 }
 
 } // namespace
