@@ -341,21 +341,18 @@ TEST_F(RenderCli, AHeightThatCannotMakeAPictureGivesTheFallbackSize) {
 }
 
 // --scene N presses Right N-1 times before the first frame: a later ring position starts on another scene.
+// The ring holds 29 scenes; 30 is refused in one line.
 TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
-    EXPECT_EQ(run("--scene 1000 --frames " + (folder / "x").string()), 2);
-    const std::string message = file(folder / "log");
-    const size_t to = message.find("from 1 to ");
-    ASSERT_NE(to, std::string::npos) << message;
-    const int ring = std::atoi(message.c_str() + to + 10);
-    for (int scene = 1; scene <= std::min(ring, 2); ++scene)
+    EXPECT_EQ(run("--scene 30 --frames " + (folder / "x").string()), 2);
+    EXPECT_EQ(oneLine(), "tannix-render: --scene needs a ring position from 1 to 29 (try --help)\n");
+    for (int scene : {1, 2, 29})
         ASSERT_EQ(run("--scene " + std::to_string(scene) +
                       " --duration 0.1 --fps 10 --size 640x480 --frames " +
                       (folder / std::to_string(scene)).string()),
                   0)
             << file(folder / "log");
-    if (ring < 2)
-        GTEST_SKIP() << "one scene in the ring";
     EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "2" / "frame_00001.png"));
+    EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "29" / "frame_00001.png"));
 }
 
 // --next-every S presses Right every S seconds: at 10 frames a second and 0.2 seconds, the third frame is the
