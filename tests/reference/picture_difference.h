@@ -5,7 +5,8 @@
 // match while no more than changedPerThousand pixels in a thousand have changed. The tolerance absorbs what a
 // different rounding of the same drawing gives (a step or two in a channel along an edge); the share absorbs
 // a few such pixels that cross it. A moved object, a lost or wrong texture, a wrong blend or a wrong colour
-// changes whole areas and fails. The numbers were chosen by experiment; the test's file note says how.
+// changes hundreds of pixels or more and fails. The numbers were chosen by experiment; the test's file note
+// says how.
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,15 @@
 //
 // The rule (picture_difference.h): a pixel has changed when one of its channels differs by more than 16 of
 // 255, and a picture matches while at most 5 pixels in a thousand have changed (96 of the 19,200). Chosen by
-// experiment on Debian 12's Mesa llvmpipe: two renders give the same bytes; llvmpipe with 128-bit instead of
-// 256-bit vectors, which rounds differently inside the rasteriser, changes a handful of pixels in a few
-// scenes by less than the tolerance; while a scene's object moved by a few pixels, a wrong texture bound, a
-// blend function changed, or a colour changed each changes hundreds to thousands of pixels.
+// experiment on Debian 12's Mesa llvmpipe. Two runs give the same bytes, and so do llvmpipe with 128-bit
+// vectors (LP_NATIVE_VECTOR_WIDTH=128) and with no rasteriser threads (LP_NUM_THREADS=0): on one Mesa the
+// rule has nothing to absorb, and it is set for the rounding a neighbouring build may bring, a step or two in
+// a channel and a few edge pixels. Mesa's other software rasteriser (GALLIUM_DRIVER=softpipe), a different
+// renderer altogether, moves 0 to 3,607 pixels beyond the tolerance per picture: 39 of the 58 pictures
+// pass. Things that must fail, and did, counted in the quiet picture (the loud one changes more): the box fan
+// moved by two pixels (its orbit shifted a third of a unit): 3,089 pixels; by less than a pixel: 2,068;
+// its first unit given its second unit's texture: 4,000; its blend function (GL_SRC_ALPHA, GL_ONE) made
+// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA): 3,549; the disc rosette's discs a fifth less red: 308.
 //
 // The pictures come from this Debian 12 machine's Mesa llvmpipe, its libjpeg-turbo (the pictures the scenes
 // draw with) and its FreeType (the message scene's letters). Another Mesa rasterises edges, mipmaps and
