@@ -23,7 +23,8 @@ namespace {
 
 constexpr int framesPerSecond = 30;
 constexpr int leadInFrames = 2 * framesPerSecond;
-// The state the painted textures leave, where every constructor's and start's draws begin in the ring.
+// One fixed state before every scene is built: what its constructor and its start draw (textures, modes,
+// positions) is the same on every run, whatever ran before it in the process.
 constexpr uint32_t randomState = 0;
 
 const AudioClip &demoTrack() {
