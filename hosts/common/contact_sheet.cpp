@@ -77,3 +77,17 @@ std::vector<uint8_t> ContactSheet::pixels(int &width, int &height) const {
     }
     return sheet;
 }
+
+double brightnessSpread(const std::vector<uint8_t> &rgb) {
+    const size_t count = rgb.size() / 3;
+    if (count == 0)
+        return 0;
+    double sum = 0, squares = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double y = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
+        sum += y;
+        squares += y * y;
+    }
+    const double mean = sum / double(count);
+    return squares / double(count) - mean * mean;
+}

@@ -25,3 +25,8 @@ class ContactSheet {
     int columns, thumbWidth, thumbHeight, cellHeight;
     std::vector<Cell> cells;
 };
+
+// How much a frame has to show: the variance of its pixels' brightness (RGB, 0.299 R + 0.587 G + 0.114 B),
+// 0 for a flat field of any colour, black included, and larger the more light and dark it holds side by
+// side. The contact sheet keeps each scene's frame with the largest.
+double brightnessSpread(const std::vector<uint8_t> &rgb);

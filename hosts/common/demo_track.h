@@ -23,3 +23,6 @@ std::span<const DemoSection> demoTrackSections();
 
 // A moment a few seconds into the loud middle: where the contact sheet looks at each scene by default.
 inline constexpr double demoTrackLoudMoment = 26.0;
+// Late in the quiet intro, and the build into the loud middle.
+inline constexpr double demoTrackQuietMoment = 10.0;
+inline constexpr double demoTrackBuildMoment = 17.0;

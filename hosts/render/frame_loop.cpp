@@ -16,6 +16,7 @@
 #include "scene/SceneRing.h"
 #include "video_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +43,22 @@ std::string currentSceneLabel() {
         if (director->scene(position) == director->currentScene())
             return std::to_string(position) + " " + ring[size_t(position - 1)].name;
     return "?";
+}
+
+// One candidate for a scene's cell.
+struct Picture {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    double spread = 0; // brightnessSpread
+    double moment = 0; // seconds into the music
+};
+
+// "0:26"
+std::string minutesAndSeconds(double seconds) {
+    const long whole = std::lround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
 }
 
 bool writeFrame(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
@@ -104,21 +121,36 @@ int renderSequence(FrameRunner &runner, double start, long frameCount, long fram
     return 0;
 }
 
-int renderContactSheet(FrameRunner &runner, double start, long framesPerScene, const std::string &sheetPath,
-                       Progress &progress) {
+long laterPlayFrames(long framesPerPlay) { return std::max(1L, framesPerPlay / 3); }
+
+int renderContactSheet(FrameRunner &runner, const std::vector<double> &starts, long framesPerPlay,
+                       const std::string &sheetPath, Progress &progress) {
     const std::span<const SceneEntry> ring = sceneRing();
     ContactSheet sheet(6, 320, 240);
     for (size_t scene = 0; scene < ring.size(); ++scene) {
-        for (long frame = 0; frame < framesPerScene; ++frame) {
-            if (interruptSignal() != 0)
-                return 1;
-            runner.render(start + double(frame) / runner.fps());
-            progress.frameDone();
+        Picture best;
+        for (size_t play = 0; play < starts.size(); ++play) {
+            // The scene runs on from one play to the next, so after the first a third of the frames brings
+            // the level to the music of the new moment; each picture still shows the moment a whole play
+            // after its start.
+            const long frames = play == 0 ? framesPerPlay : laterPlayFrames(framesPerPlay);
+            const double start = starts[play] + double(framesPerPlay - frames) / runner.fps();
+            for (long frame = 0; frame < frames; ++frame) {
+                if (interruptSignal() != 0)
+                    return 1;
+                runner.render(start + double(frame) / runner.fps());
+                progress.frameDone();
+            }
+            Picture picture;
+            picture.pixels = readFrame(picture.width, picture.height);
+            picture.spread = brightnessSpread(picture.pixels);
+            picture.moment = starts[play] + double(framesPerPlay) / runner.fps();
+            if (best.pixels.empty() || picture.spread > best.spread)
+                best = std::move(picture);
         }
-        int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = readFrame(width, height);
-        sheet.add(pixels, width, height, currentSceneLabel());
-        runner.render(start + double(framesPerScene) / runner.fps(), true); // on to the next scene
+        sheet.add(best.pixels, best.width, best.height,
+                  currentSceneLabel() + ", " + minutesAndSeconds(best.moment));
+        runner.render(starts.back() + double(framesPerPlay) / runner.fps(), true); // on to the next scene
         progress.frameDone();
     }
     progress.finish();

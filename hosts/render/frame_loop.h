@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct winampVisModule;
 class Progress;
@@ -45,7 +46,13 @@ class FrameRunner {
 int renderSequence(FrameRunner &runner, double start, long frameCount, long framesPerScene,
                    VideoWriter *video, const std::string &framesDir, Progress &progress);
 
-// Every scene of the ring for `framesPerScene` frames of the music from `start`, its last frame into a
-// sheet written to sheetPath. Returns the exit status as renderSequence does.
-int renderContactSheet(FrameRunner &runner, double start, long framesPerScene, const std::string &sheetPath,
-                       Progress &progress);
+// Every scene of the ring played up to the moment `framesPerPlay` frames after each of `starts` in turn
+// (the whole play for the first, the last third of it for the others, the scene running on between them),
+// and of the last frames of its plays the one with the most to see (the widest spread of brightness) into a
+// sheet written to sheetPath, labelled with the scene and the moment of the music. Returns the exit status
+// as renderSequence does.
+// How many frames the contact sheet's later plays of a scene take.
+long laterPlayFrames(long framesPerPlay);
+
+int renderContactSheet(FrameRunner &runner, const std::vector<double> &starts, long framesPerPlay,
+                       const std::string &sheetPath, Progress &progress);

@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,15 +57,25 @@ bool makeFolder(const std::filesystem::path &folder, std::string &error) {
 // What part of the music becomes frames.
 struct Span {
     double start;
-    long frames; // in all, or per scene for the contact sheet
+    long frames; // in all, or per scene and moment for the contact sheet
+    // The contact sheet's candidate moments: where each of its plays of a scene begins. Without --start
+    // the sheet tries a quiet, a middling and a loud stretch of the music and keeps each scene's picture
+    // with the most to see; --start forces one.
+    std::vector<double> sheetStarts;
 };
+
+// Where the sheet's plays begin without --start: in the demo track the end of the quiet intro, the build
+// and the loud middle; in a file of unknown shape a fifth, a third and half way in.
+std::vector<double> sheetStarts(const Options &options, double length) {
+    if (options.input.empty())
+        return {demoTrackQuietMoment, demoTrackBuildMoment, demoTrackLoudMoment};
+    return {length / 5, length / 3, length / 2};
+}
 
 std::optional<Span> chooseSpan(const Options &options, const AudioClip *music, std::string &error) {
     const bool sheet = !options.contactSheet.empty();
     const double length = music ? music->seconds() : std::numeric_limits<double>::infinity();
-    double start = options.start.value_or(0.0);
-    if (!options.start && sheet && music)
-        start = options.input.empty() ? demoTrackLoudMoment : length / 3;
+    const double start = options.start.value_or(0.0);
     if (start >= length) {
         char text[128];
         std::snprintf(text, sizeof text, "--start %g is past the end of the music (%.1f s)", start, length);
@@ -74,7 +85,10 @@ std::optional<Span> chooseSpan(const Options &options, const AudioClip *music, s
     double duration = options.duration.value_or(sheet || !music ? 3.0 : length - start);
     if (!sheet)
         duration = std::min(duration, length - start);
-    return Span{start, std::max(1L, std::lround(duration * options.fps))};
+    Span span{start, std::max(1L, std::lround(duration * options.fps)), {start}};
+    if (sheet && !options.start && music)
+        span.sheetStarts = sheetStarts(options, length);
+    return span;
 }
 
 // The music, from the file or the demo track; false after saying why the file cannot be read.
@@ -158,8 +172,10 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
     FrameRunner runner(vis, options.fps, clip,
                        options.signal.value_or(sheet ? SyntheticSignal::loud : SyntheticSignal::beat));
     if (sheet) {
-        Progress progress(showProgress, long(sceneRing().size()) * (span.frames + 1), options.fps);
-        return renderContactSheet(runner, span.start, span.frames, outputs.sheet->temporaryPath(), progress);
+        const long later = long(span.sheetStarts.size() - 1) * laterPlayFrames(span.frames);
+        Progress progress(showProgress, long(sceneRing().size()) * (span.frames + later + 1), options.fps);
+        return renderContactSheet(runner, span.sheetStarts, span.frames, outputs.sheet->temporaryPath(),
+                                  progress);
     }
     VideoWriter writer;
     if (outputs.video && !writer.start(outputs.video->temporaryPath(), display.width, display.height,

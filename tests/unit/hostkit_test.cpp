@@ -1,4 +1,5 @@
 #include "audio/level.h"
+#include "contact_sheet.h"
 #include "plugin/vis.h"
 #include "png_writer.h"
 #include "render/rand15.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,3 +85,24 @@ TEST(PngWriter, AnIndependentReaderGetsBackEveryPixel) {
 }
 
 } // namespace
+
+// The sheet keeps each scene's frame with the most to see: a flat field of any colour has nothing, half black
+// and half white the most, and a small bright object on black something in between.
+TEST(ContactSheet, BrightnessSpreadIsTheVarianceOfThePixelsBrightness) {
+    auto field = [](std::vector<std::array<uint8_t, 3>> pixels) {
+        std::vector<uint8_t> rgb;
+        for (const auto &p : pixels)
+            rgb.insert(rgb.end(), p.begin(), p.end());
+        return rgb;
+    };
+    const std::array<uint8_t, 3> black{0, 0, 0}, white{255, 255, 255}, pink{255, 80, 140};
+    EXPECT_EQ(brightnessSpread({}), 0.0);
+    EXPECT_NEAR(brightnessSpread(field({black, black, black, black})), 0.0, 1e-9);
+    EXPECT_NEAR(brightnessSpread(field({pink, pink, pink, pink})), 0.0, 1e-9);
+    // Brightness 0 and 255 half each: variance 127.5².
+    EXPECT_NEAR(brightnessSpread(field({black, white, black, white})), 16256.25, 1e-6);
+    // One white pixel in four: 255² × 1/4 × 3/4.
+    EXPECT_NEAR(brightnessSpread(field({black, black, white, black})), 12192.1875, 1e-6);
+    // Pure green weighs 0.587: brightness 149.685 in one of two pixels, variance 74.8425².
+    EXPECT_NEAR(brightnessSpread(field({black, {0, 255, 0}})), 5601.40, 0.01);
+}
