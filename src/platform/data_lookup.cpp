@@ -40,7 +40,9 @@ std::string dataDirectoryBeside(const std::string &executableDirectory) {
     const std::string own = withSlash(executableDirectory);
     if (isDirectory(own + "Pelagor"))
         return own;
-    const std::string installed = own + "../share/tannix/";
+    // The executable's folder comes resolved from /proc/self/exe, so "bin/.." is the prefix itself and the
+    // shorter path can be shown in messages.
+    const std::string installed = std::filesystem::path(own + "../share/tannix/").lexically_normal().string();
     if (isDirectory(installed))
         return installed;
     return own;
