@@ -31,9 +31,13 @@ const char renderUsage[] =
     "  --scene N               begin at ring position N: Right is pressed N-1 times before the first frame\n"
     "  --next-every S          press Right every S seconds of the rendered music, on to the next scene\n"
     "  --signal NAME           a synthetic signal instead of music: silent, loud or beat (a silent video)\n"
-    "  --data DIR              folder with plugin.ini and the Pelagor folder (default: beside this program)\n"
+    "  --data DIR              folder with plugin.ini and the Pelagor folder (default: see below)\n"
     "  --quiet                 no progress bar (there is none when stderr is not a terminal)\n"
     "  --help                  this text\n"
+    "Data: the Pelagor folder and plugin.ini come from --data DIR when given; else from beside this program\n"
+    "when the Pelagor folder is there (a build folder); else from ../share/tannix beside this program's\n"
+    "folder (an installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini),\n"
+    "when it exists, is read instead of the data folder's plugin.ini, except with --data.\n"
     "The same options give the same frames, byte for byte. Outputs appear only when complete.\n"
     "Exit status: 0 done; 1 rendering or video encoding failed; 2 bad options or unreadable music.\n";
 

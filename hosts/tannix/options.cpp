@@ -27,7 +27,7 @@ const char playerUsage[] =
     "  --list-devices      list the capture devices and end\n"
     "  --fullscreen        answer the start-up question with Yes\n"
     "  --windowed          answer the start-up question with No (without either, a dialog asks)\n"
-    "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: beside tannix)\n"
+    "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: see below)\n"
     "  --size WxH          the display size instead of plugin.ini's; W is 640, 800, 1024, 1280 or 1600\n"
     "  --signal NAME       a synthetic signal instead of music, unheard: silent, loud or beat\n"
     "  --frames N          stop after N frames; such a run is unattended: message boxes other than the\n"
@@ -42,7 +42,13 @@ const char playerUsage[] =
     "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
     "band,\n"
     "Space reset, Alt+Enter fullscreen on/off, Escape quit. With FILEs: N next file; P previous file within\n"
-    "the first 3 seconds of a file, later the same file from its start.\n";
+    "the first 3 seconds of a file, later the same file from its start.\n"
+    "\n"
+    "Data: the Pelagor pictures and plugin.ini come from --data DIR when given; else from beside tannix "
+    "when\n"
+    "the Pelagor folder is there (a build folder); else from ../share/tannix beside tannix's folder (an\n"
+    "installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini), when it\n"
+    "exists, is read instead of the data folder's plugin.ini, except with --data.\n";
 
 namespace {
 

@@ -38,6 +38,9 @@ int showMessage(void *owner, const char *text, const char *caption, unsigned sty
 // The folder of the running library (module is its instance handle) or executable, with its trailing
 // separator; empty when it cannot be found.
 std::string libraryDirectory(void *module);
+// The settings file, plugin.ini: beside the library on Windows; on Linux the user's own one in the XDG
+// config folder (tannix/plugin.ini) when it exists, else the one in the data folder libraryDirectory names.
+std::string settingsFile(void *module);
 constexpr char pathSeparator =
 #ifdef _WIN32
     '\\';
@@ -69,8 +72,8 @@ void clearVirtualClock();
 using GlProcLookup = void *(*)(const char *name);
 void setGlProcLookup(GlProcLookup lookup);
 
-// The folder libraryDirectory returns instead of the executable's (the --data option of the Linux programs);
-// empty goes back to the executable's.
+// The folder libraryDirectory returns instead of the one found from the executable's (the --data option of
+// the Linux programs), whose plugin.ini then wins over the user's; empty goes back to the lookup.
 void setLibraryDirectory(const std::string &directory);
 
 // The settings reader behind profileInt, on text from anywhere: what profileInt answers for a file holding

@@ -6,6 +6,8 @@
 // without an answerer the box is written to stderr and answered with its safe choice.
 #include "platform/platform.h"
 
+#include "platform/data_lookup.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -84,6 +86,19 @@ std::optional<std::string> profileValue(std::istream &lines, const char *section
     return std::nullopt;
 }
 
+std::string executableDirectory() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    std::string full(path, size_t(length));
+    return full.substr(0, full.rfind('/') + 1);
+}
+
+DataPaths dataPaths() {
+    return chooseDataPaths(executableDirectory(), libraryDirectoryOverride, processEnvironment());
+}
+
 } // namespace
 
 uint32_t tickCount() { return uint32_t(nowMicroseconds() / 1000u); }
@@ -107,13 +122,12 @@ int showMessage(void *owner, const char *text, const char *caption, unsigned sty
 std::string libraryDirectory(void *) {
     if (libraryDirectoryOverride)
         return *libraryDirectoryOverride;
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
+    if (executableDirectory().empty())
         return "";
-    std::string full(path, size_t(length));
-    return full.substr(0, full.rfind('/') + 1);
+    return dataPaths().dataDirectory;
 }
+
+std::string settingsFile(void *) { return dataPaths().settingsFile; }
 
 int profileInt(const std::string &path, const char *section, const char *key, int def) {
     auto overridden = profileOverrides.find(overrideKey(section, key));

@@ -37,6 +37,8 @@ std::string libraryDirectory(void *module) {
     return full.substr(0, full.rfind('\\') + 1);
 }
 
+std::string settingsFile(void *module) { return libraryDirectory(module) + "plugin.ini"; }
+
 int profileInt(const std::string &path, const char *section, const char *key, int def) {
     return int(GetPrivateProfileIntA(section, key, def, path.c_str()));
 }

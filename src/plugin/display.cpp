@@ -23,7 +23,7 @@ void setPerspective(int width, int height) {
 } // namespace
 
 void readSettings(winampVisModule *vis) {
-    const std::string path = platform::libraryDirectory(vis->hDllInstance) + settingsFileName;
+    const std::string path = platform::settingsFile(vis->hDllInstance);
     display.width = platform::profileInt(path, vis->description, "width", display.width);
     display.height = platform::profileInt(path, vis->description, "height", display.height);
     // A height that cannot make a picture is refused like a width the plug-in does not offer; any other

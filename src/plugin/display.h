@@ -18,9 +18,6 @@ struct DisplayState {
 
 extern DisplayState display;
 
-// The name of the settings file beside the library.
-inline constexpr const char *settingsFileName = "plugin.ini";
-
 // The widths the plug-in offers, and the tallest height it accepts with them: no display mode of these
 // widths is taller, and a taller surface would only cost memory (a 1600 × 4096 frame is 26 MB).
 inline constexpr int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
