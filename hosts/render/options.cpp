@@ -18,7 +18,7 @@ const char renderUsage[] =
     "  -o, --output OUT.mp4    a video, H.264 and AAC in MP4 (needs the ffmpeg program)\n"
     "  --frames DIR            every frame as DIR/frame_NNNNN.png (also with -o)\n"
     "  --contact-sheet FILE    one picture of every scene of the ring, each shown after --duration seconds\n"
-    "                          of the music from --start; without --start each scene is played into a\n"
+    "                          of the music from --start; without --start each scene is played from a\n"
     "                          quiet, a middling and a loud moment (10, 17 and 26 s into the demo track, a\n"
     "                          fifth, a third and half way into FILE) and the picture with most to see kept\n"
     "  --start S               where in the music to begin, in seconds (default 0)\n"
