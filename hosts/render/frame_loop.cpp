@@ -35,16 +35,6 @@ std::string framePath(const std::string &dir, long frame) {
 }
 
 // Frames go into a folder that appears only when the run is complete, so each is written in place.
-// The label of the scene the director is showing, found by its place in the ring rather than by counting
-// presses, so that a cell can never claim a scene it does not show.
-std::string currentSceneLabel() {
-    const std::span<const SceneEntry> ring = sceneRing();
-    for (int position = 1; director && position <= director->sceneCount(); ++position)
-        if (director->scene(position) == director->currentScene())
-            return std::to_string(position) + " " + ring[size_t(position - 1)].name;
-    return "?";
-}
-
 // One candidate for a scene's cell.
 struct Picture {
     std::vector<uint8_t> pixels;
@@ -70,6 +60,20 @@ bool writeFrame(const std::string &path, int width, int height, const std::vecto
 }
 
 } // namespace
+
+// Found by the scene's place in the ring rather than by counting presses, so that a label can never claim
+// a scene the director is not showing.
+int currentRingPosition() {
+    for (int position = 1; director && position <= director->sceneCount(); ++position)
+        if (director->scene(position) == director->currentScene())
+            return position;
+    return 0;
+}
+
+std::string currentSceneLabel() {
+    const int position = currentRingPosition();
+    return position > 0 ? std::to_string(position) + " " + sceneRing()[size_t(position - 1)].name : "?";
+}
 
 FrameRunner::FrameRunner(winampVisModule &vis, int fps, const AudioClip *clip, SyntheticSignal signal)
     : vis(vis), framesPerSecond(fps), signal(signal) {

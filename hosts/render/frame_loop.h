@@ -39,6 +39,11 @@ class FrameRunner {
     uint64_t frames = 0;
 };
 
+// The ring position (1 on) of the scene the director is showing; 0 before Init or on an empty ring.
+int currentRingPosition();
+// That position and the scene's name, "13 Tunnel", or "?".
+std::string currentSceneLabel();
+
 // The frames from `start`, one every 1/fps seconds, into the video and/or the frames folder (each may be
 // absent); with `framesPerScene` above 0, Right is down in every frame that many frames after the last
 // press, so that frame is the next scene's first. Returns the exit status: 0, or 1 after saying on stderr

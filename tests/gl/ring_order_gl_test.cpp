@@ -2,6 +2,7 @@
 // few loud frames, then Right; twice round, so that every scene also meets the state its predecessor leaves
 // the second time. Testing each scene on fresh state (scenes_gl_test.cpp) never sees what one scene hands
 // the next; this does. A scene joins it by joining the ring.
+#include "gl_state.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/frame.h"
@@ -17,31 +18,6 @@
 #include <string>
 
 namespace {
-
-struct StackDepths {
-    GLint modelView = 0, projection = 0, texture0 = 0, texture1 = 0;
-    bool operator==(const StackDepths &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const StackDepths &d) {
-    return out << "model-view " << d.modelView << ", projection " << d.projection << ", texture units "
-               << d.texture0 << " and " << d.texture1;
-}
-
-// Reading the texture stacks selects each unit in turn; the unit the scenes left active is selected again.
-StackDepths stackDepths(const Multitexture &multitexture) {
-    StackDepths d;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelView);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    GLint active = GL_TEXTURE0_ARB;
-    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture0);
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture1);
-    multitexture.activeTexture(GLenum(active));
-    return d;
-}
 
 int ringPosition() {
     for (int position = 1; position <= director->sceneCount(); ++position)

@@ -1,0 +1,104 @@
+// soak_watch.cpp — each failure is named with the frame and the scene on stderr, but only the first few of
+// each kind: a leak repeats every frame, and thousands of identical lines would bury the first, which is the
+// one that says where it began. The counts in the tally stay complete.
+#include "soak_watch.h"
+
+#include "frame_loop.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr long namedPerKind = 10;
+
+void name(long count, const std::string &where, const std::string &what) {
+    if (count <= namedPerKind)
+        std::fprintf(stderr, "tannix-soak: %s: %s\n", where.c_str(), what.c_str());
+    if (count == namedPerKind)
+        std::fprintf(stderr, "tannix-soak: (more of these are counted, not named)\n");
+}
+
+bool finite(GLenum matrix) {
+    GLfloat m[16];
+    glGetFloatv(matrix, m);
+    for (GLfloat value : m)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+} // namespace
+
+long residentKiB() {
+    std::FILE *file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return -1;
+    long size = 0, resident = -1;
+    if (std::fscanf(file, "%ld %ld", &size, &resident) != 2)
+        resident = -1;
+    std::fclose(file);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+SoakWatch::SoakWatch(double ringSeconds) : initial(stackDepths(multitexture)), ringSeconds(ringSeconds) {
+    lastPosition = currentRingPosition();
+    checkErrors("after Init");
+}
+
+void SoakWatch::afterFrame(double seconds) {
+    ++counts.frames;
+    const std::string where = "frame " + std::to_string(counts.frames) + ", scene " + currentSceneLabel();
+    checkErrors(where);
+    checkStacks(where);
+    checkMatrices(where);
+    if (const int position = currentRingPosition(); position != lastPosition) {
+        lastPosition = position;
+        reportMemory(seconds);
+    }
+}
+
+void SoakWatch::reportMemory(double seconds) {
+    const long kib = residentKiB();
+    std::printf("%9.1f s  %-28s  RSS %8ld KiB  %9ld frames\n", seconds, currentSceneLabel().c_str(), kib,
+                counts.frames);
+    std::fflush(stdout);
+    if (kib < 0)
+        return;
+    if (counts.baselineKiB < 0 && seconds >= ringSeconds)
+        counts.baselineKiB = counts.highestKiB = kib;
+    else if (counts.baselineKiB >= 0 && kib > counts.highestKiB)
+        counts.highestKiB = kib;
+}
+
+bool SoakWatch::allWell() const {
+    return counts.glErrors == 0 && counts.stackChanges == 0 && counts.nonFinite == 0 &&
+           counts.growthKiB() <= 1024;
+}
+
+// glGetError returns one flag at a time; all are drained so that none is blamed on the next frame.
+void SoakWatch::checkErrors(const std::string &where) {
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "GL error 0x%04X", unsigned(error));
+        name(++counts.glErrors, where, text);
+    }
+}
+
+void SoakWatch::checkStacks(const std::string &where) {
+    const StackDepths now = stackDepths(multitexture);
+    if (now == initial)
+        return;
+    std::ostringstream text;
+    text << "stack depths " << now << " (after Init: " << initial << ")";
+    name(++counts.stackChanges, where, text.str());
+}
+
+void SoakWatch::checkMatrices(const std::string &where) {
+    for (auto [matrix, label] : {std::pair{GLenum(GL_MODELVIEW_MATRIX), "model-view"},
+                                 std::pair{GLenum(GL_PROJECTION_MATRIX), "projection"}})
+        if (!finite(matrix))
+            name(++counts.nonFinite, where, std::string("non-finite entries in the ") + label + " matrix");
+}
