@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-class Multitexture;
+struct Multitexture;
 
 struct StackDepths {
     GLint modelView = 0, projection = 0, texture0 = 0, texture1 = 0;
