@@ -15,6 +15,7 @@
 // as everywhere in the scenes.
 #include "scenes/KaleidoscopeScene.h"
 
+#include "render/GeneratedTextureUnit.h"
 #include "render/InheritedLighting.h"
 #include "render/PastelHues.h"
 #include "render/rand15.h"
@@ -77,28 +78,10 @@ void KaleidoscopeScene::draw(winampVisModule *) {
 }
 
 void KaleidoscopeScene::setTextureUnits() {
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, baseTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    setGeneratedUnit(multitexture, GL_TEXTURE0_ARB, baseTexture, GL_SPHERE_MAP, GL_MODULATE);
 
     // GL's default object planes: s = x, t = y. Unit 1 stays active.
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    setGeneratedUnit(multitexture, GL_TEXTURE1_ARB, overlayTexture, GL_OBJECT_LINEAR, GL_MODULATE);
 }
 
 void KaleidoscopeScene::drawLayer(int i) {

@@ -27,6 +27,7 @@
 // double precision and the results handed to GL in single.
 #include "scenes/ModelShellScene.h"
 
+#include "render/GeneratedTextureUnit.h"
 #include "render/InheritedLighting.h"
 #include "render/rand15.h"
 #include "resources/Model3ds.h"
@@ -100,53 +101,17 @@ void ModelShellScene::setTexturedUnits() {
     glColor3ub(255, 255, 255);
 
     // Both units lay their picture flat on the model's x and y; unit 1 blends its picture into unit 0's.
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, baseTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    setGeneratedUnit(multitexture, GL_TEXTURE0_ARB, baseTexture, GL_OBJECT_LINEAR, GL_DECAL);
 
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    setGeneratedUnit(multitexture, GL_TEXTURE1_ARB, overlayTexture, GL_OBJECT_LINEAR, GL_BLEND);
 }
 
 void ModelShellScene::setUntexturedUnits() {
     const GLint generation = mapping > 8 ? GL_EYE_LINEAR : GL_SPHERE_MAP;
 
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, baseTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generation);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generation);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    setGeneratedUnit(multitexture, GL_TEXTURE0_ARB, baseTexture, generation, GL_DECAL);
 
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generation);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generation);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    setGeneratedUnit(multitexture, GL_TEXTURE1_ARB, overlayTexture, generation, GL_MODULATE);
 
     glEnable(GL_TEXTURE_2D);
     glColor4ub(255, 255, 255, 120);

@@ -27,6 +27,7 @@
 // single.
 #include "scenes/SparkSwarmScene.h"
 
+#include "render/GeneratedTextureUnit.h"
 #include "render/InheritedLighting.h"
 #include "render/rand15.h"
 #include "resources/TextureLibrary.h"
@@ -148,28 +149,10 @@ void SparkSwarmScene::draw(winampVisModule *) {
 }
 
 void SparkSwarmScene::setTextureUnits() {
-    multitexture.activeTexture(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, baseTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    setGeneratedUnit(multitexture, GL_TEXTURE0_ARB, baseTexture, GL_OBJECT_LINEAR, GL_MODULATE);
 
     // Unit 1 decals its picture over unit 0's; it stays active.
-    multitexture.activeTexture(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    setGeneratedUnit(multitexture, GL_TEXTURE1_ARB, overlayTexture, GL_SPHERE_MAP, GL_DECAL);
 }
 
 void SparkSwarmScene::drawClusterA(double c, double L) {
