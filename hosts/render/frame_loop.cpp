@@ -1,5 +1,6 @@
 // frame_loop.cpp — the virtual clock is set from the frame count (not advanced by a rounded step), so that
-// it never drifts from the music's time; frames are read back from the offscreen display after each Render.
+// it never drifts from the music's time; each frame is read back from the offscreen display while the next is
+// drawn, and handed on one Render later.
 #include "frame_loop.h"
 
 #include "contact_sheet.h"
@@ -9,6 +10,7 @@
 #include "plugin/display_egl.h"
 #include "plugin/frame.h"
 #include "plugin/module.h"
+#include "plugin/pixel_reader.h"
 #include "plugin/vis.h"
 #include "png_writer.h"
 #include "progress.h"
@@ -100,23 +102,47 @@ void FrameRunner::pressRight(int times, double seconds) {
         render(seconds - double(preroll - i) / framesPerSecond, i % 2 == 0);
 }
 
-int renderSequence(FrameRunner &runner, double start, long frameCount, long framesPerScene,
-                   VideoWriter *video, const std::string &framesDir, Progress &progress) {
+namespace {
+
+// The oldest frame in flight into the video and the frames folder; `frame` counts from 1.
+bool deliverFrame(PixelReader &reader, long frame, VideoWriter *video, const std::string &framesDir,
+                  Progress &progress) {
+    const std::span<const uint8_t> pixels = reader.take();
+    bool written = !pixels.empty();
+    if (!written)
+        std::fprintf(stderr, "tannix-render: the GL driver did not hand over frame %ld\n", frame);
+    if (written && video && !video->write(pixels)) {
+        std::fprintf(stderr, "tannix-render: the video stopped: %s\n", video->error().c_str());
+        written = false;
+    }
+    if (written && !framesDir.empty())
+        written = writeFrame(framePath(framesDir, frame), reader.width(), reader.height(),
+                             topDownRgb(pixels, reader.width(), reader.height(), reader.layout()));
+    reader.release();
+    if (written)
+        progress.frameDone();
+    return written;
+}
+
+} // namespace
+
+int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
+                   long framesPerScene, VideoWriter *video, const std::string &framesDir,
+                   Progress &progress) {
+    long delivered = 0;
     for (long frame = 0; frame < frameCount; ++frame) {
         if (interruptSignal() != 0)
             return 1;
         const bool next = framesPerScene > 0 && frame > 0 && frame % framesPerScene == 0;
         runner.render(start + double(frame) / runner.fps(), next);
-        int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = readFrame(width, height);
-        if (video && !video->write(pixels)) {
-            std::fprintf(stderr, "tannix-render: the video stopped: %s\n", video->error().c_str());
+        reader.begin();
+        // The frame before this one is handed on while the driver still finishes this one.
+        if (reader.inFlight() > 1 && !deliverFrame(reader, ++delivered, video, framesDir, progress))
             return 1;
-        }
-        if (!framesDir.empty() && !writeFrame(framePath(framesDir, frame + 1), width, height, pixels))
-            return 1;
-        progress.frameDone();
     }
+    while (reader.inFlight() > 0)
+        if (!deliverFrame(reader, ++delivered, video, framesDir, progress))
+            return 1;
     progress.finish();
     if (video && !video->finish()) {
         std::fprintf(stderr, "tannix-render: the video could not be finished: %s\n", video->error().c_str());

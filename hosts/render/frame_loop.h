@@ -14,6 +14,7 @@
 #include <vector>
 
 struct winampVisModule;
+class PixelReader;
 class Progress;
 class VideoWriter;
 
@@ -44,12 +45,12 @@ int currentRingPosition();
 // That position and the scene's name, "13 Tunnel", or "?".
 std::string currentSceneLabel();
 
-// The frames from `start`, one every 1/fps seconds, into the video and/or the frames folder (each may be
-// absent); with `framesPerScene` above 0, Right is down in every frame that many frames after the last
-// press, so that frame is the next scene's first. Returns the exit status: 0, or 1 after saying on stderr
-// what failed.
-int renderSequence(FrameRunner &runner, double start, long frameCount, long framesPerScene,
-                   VideoWriter *video, const std::string &framesDir, Progress &progress);
+// The frames from `start`, one every 1/fps seconds, read back through `reader`, into the video and/or the
+// frames folder (each may be absent); with `framesPerScene` above 0, Right is down in every frame that many
+// frames after the last press, so that frame is the next scene's first. Returns the exit status: 0, or 1
+// after saying on stderr what failed.
+int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
+                   long framesPerScene, VideoWriter *video, const std::string &framesDir, Progress &progress);
 
 // Every scene of the ring played up to the moment `framesPerPlay` frames after each of `starts` in turn
 // (the whole play for the first, the last third of it for the others, the scene running on between them),

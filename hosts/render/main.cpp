@@ -11,7 +11,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "platform/platform.h"
-#include "plugin/display.h"
+#include "plugin/pixel_reader.h"
 #include "plugin/vis.h"
 #include "progress.h"
 #include "scene/SceneRing.h"
@@ -177,16 +177,19 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
         return renderContactSheet(runner, span.sheetStarts, span.frames, outputs.sheet->temporaryPath(),
                                   progress);
     }
+    PixelReader reader;
     VideoWriter writer;
-    if (outputs.video && !writer.start(outputs.video->temporaryPath(), display.width, display.height,
-                                       options.fps, outputs.audio ? outputs.audio->temporaryPath() : ""))
+    if (outputs.video &&
+        !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(), reader.layout(),
+                      options.fps, options.preset, outputs.audio ? outputs.audio->temporaryPath() : ""))
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps);
     runner.pressRight(options.scene - 1, span.start);
     // A press needs a frame with the key down and one with it up, however short the steps asked for.
     const long framesPerScene =
         options.nextEvery ? std::max(2L, std::lround(*options.nextEvery * options.fps)) : 0;
-    return renderSequence(runner, span.start, span.frames, framesPerScene, outputs.video ? &writer : nullptr,
+    return renderSequence(runner, reader, span.start, span.frames, framesPerScene,
+                          outputs.video ? &writer : nullptr,
                           outputs.frames ? outputs.frames->temporaryPath() : "", progress);
 }
 

@@ -3,6 +3,11 @@
 
 #include "plugin/display.h"
 #include "scene/SceneRing.h"
+#include "video_writer.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include <cerrno>
 #include <cmath>
@@ -31,6 +36,10 @@ const char renderUsage[] =
     "  --scene N               begin at ring position N: Right is pressed N-1 times before the first frame\n"
     "  --next-every S          press Right every S seconds of the rendered music, on to the next scene\n"
     "  --signal NAME           a synthetic signal instead of music: silent, loud or beat (a silent video)\n"
+    "  --preset NAME           the encoder's speed against the video's size, at the same quality: one of\n"
+    "                          ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow\n"
+    "                          (default veryfast; ultrafast renders soonest, the slower ones make smaller "
+    "files)\n"
     "  --data DIR              folder with plugin.ini and the Pelagor folder (default: see below)\n"
     "  --quiet                 no progress bar (there is none when stderr is not a terminal)\n"
     "  --help                  this text\n"
@@ -53,7 +62,7 @@ bool parseNumber(const char *text, double &value) {
 bool takesValue(const std::string &arg) {
     for (const char *option :
          {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration", "--seconds", "--fps",
-          "--size", "--scene", "--next-every", "--signal", "--data"})
+          "--size", "--scene", "--next-every", "--signal", "--data", "--preset"})
         if (arg == option)
             return true;
     return false;
@@ -137,6 +146,12 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{"--signal is one of silent, loud, beat"};
         } else if (arg == "--data") {
             options.dataDir = value;
+        } else if (arg == "--preset") {
+            if (std::find(std::begin(x264Presets), std::end(x264Presets), std::string_view(value)) ==
+                std::end(x264Presets))
+                return OptionError{"--preset is one of ultrafast, superfast, veryfast, faster, fast, medium, "
+                                   "slow, slower, veryslow"};
+            options.preset = value;
         }
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "synthetic_signal.h"
+#include "video_writer.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct Options {
     std::optional<double> nextEvery; // seconds between presses of Right while rendering
     std::optional<SyntheticSignal> signal;
     std::optional<std::string> dataDir;
+    std::string preset = defaultX264Preset; // x264's speed against the file's size
     bool quiet = false;
 };
 

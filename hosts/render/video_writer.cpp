@@ -1,12 +1,13 @@
-// video_writer.cpp — x264's "veryfast" preset at CRF 18: close to what the frames hold, and quick enough that
-// the encoder keeps pace with the renderer on two cores. The crop filter makes an odd height even, which
-// yuv420p needs; for even sizes it does nothing.
+// video_writer.cpp — x264 at CRF 18: close to what the frames hold. The frames arrive bottom row first, and
+// ffmpeg's vflip only steps through the rows backwards; the crop filter then makes an odd height even, which
+// yuv420p needs (for even sizes it does nothing).
 #include "video_writer.h"
 
 #include "output_file.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -18,7 +19,6 @@ extern char **environ;
 
 namespace {
 
-constexpr const char *x264Preset = "veryfast";
 constexpr const char *x264Quality = "18"; // CRF
 
 std::string statusText(int status) {
@@ -27,6 +27,17 @@ std::string statusText(int status) {
     if (WIFSIGNALED(status))
         return std::string("killed by ") + strsignal(WTERMSIG(status));
     return "stopped";
+}
+
+// The largest pipe buffer an unprivileged process may ask for.
+int largestPipe() {
+    int bytes = 1 << 20;
+    if (std::FILE *limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+        if (std::fscanf(limit, "%d", &bytes) != 1 || bytes <= 0)
+            bytes = 1 << 20;
+        std::fclose(limit);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -41,24 +52,21 @@ VideoWriter::~VideoWriter() {
     }
 }
 
-bool VideoWriter::start(const std::string &outputPath, int width, int height, int fps,
-                        const std::string &audioWav) {
-    frameBytes = size_t(width) * size_t(height) * 3;
-    std::vector<std::string> args = {
-        "ffmpeg",     "-hide_banner",      "-loglevel",
-        "error",      "-nostats",          "-y",
-        "-f",         "rawvideo",          "-pixel_format",
-        "rgb24",      "-video_size",       std::to_string(width) + "x" + std::to_string(height),
-        "-framerate", std::to_string(fps), "-i",
-        "pipe:0"};
+bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
+                        const std::string &preset, const std::string &audioWav) {
+    frameBytes = size_t(width) * size_t(height) * 4;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
+    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(layout), "-video_size",
+                             size, "-framerate", std::to_string(fps), "-i", "pipe:0"});
     if (!audioWav.empty())
         args.insert(args.end(), {"-f", "wav", "-i", audioWav});
     args.insert(args.end(), {"-map", "0:v:0"});
     if (!audioWav.empty())
         args.insert(args.end(), {"-map", "1:a:0", "-c:a", "aac", "-b:a", "192k"});
-    args.insert(args.end(),
-                {"-vf", "crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset", x264Preset, "-crf",
-                 x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4", outputPath});
+    args.insert(args.end(), {"-vf", "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
+                             preset, "-crf", x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+                             "-f", "mp4", outputPath});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
@@ -96,15 +104,18 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, in
         return false;
     }
     pipe = ends[1];
+    // A frame is megabytes; with the default 64 KiB pipe each one takes dozens of wake-ups of ffmpeg's
+    // reader. The system's largest pipe needs a few. Failing to grow it costs only speed.
+    ::fcntl(pipe, F_SETPIPE_SZ, largestPipe());
     return true;
 }
 
-bool VideoWriter::write(const std::vector<uint8_t> &rgb) {
-    if (rgb.size() != frameBytes)
+bool VideoWriter::write(std::span<const uint8_t> pixels) {
+    if (pixels.size() != frameBytes)
         return stopped("a frame of the wrong size");
     size_t done = 0;
-    while (done < rgb.size()) {
-        const ssize_t n = ::write(pipe, rgb.data() + done, rgb.size() - done);
+    while (done < pixels.size()) {
+        const ssize_t n = ::write(pipe, pixels.data() + done, pixels.size() - done);
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EINTR) {

@@ -1,14 +1,25 @@
-// video_writer.h — the ffmpeg program as the video encoder: raw RGB frames go through a pipe to its standard
-// input, the music comes from a WAV file, and out comes H.264 in yuv420p with AAC in MP4, which ordinary
-// players show. ffmpeg is started with an argument vector (posix_spawnp), never through a shell, so no file
-// name can change the command; it runs in its own process group, so that a Ctrl+C reaches only us and we
-// decide what becomes of the half-written output.
+// video_writer.h — the ffmpeg program as the video encoder: raw frames, in the layout and row order the GL
+// driver reads them, go through a pipe to its standard input, where ffmpeg's own converter turns them; the
+// music comes from a WAV file, and out comes H.264 in yuv420p with AAC in MP4, which ordinary players show.
+// ffmpeg is started with an argument vector (posix_spawnp), never through a shell, so no file name can change
+// the command; it runs in its own process group, so that a Ctrl+C reaches only us and we decide what becomes
+// of the half-written output.
 #pragma once
 
+#include "plugin/pixel_reader.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// x264's presets, fastest first: each is slower than the one before and makes a smaller file of the same
+// quality.
+inline constexpr const char *x264Presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                              "medium",    "slow",      "slower",   "veryslow"};
+// Quick enough that the encoder keeps pace with the renderer on two cores.
+inline constexpr const char *defaultX264Preset = "veryfast";
 
 class VideoWriter {
   public:
@@ -17,12 +28,15 @@ class VideoWriter {
     VideoWriter(const VideoWriter &) = delete;
     VideoWriter &operator=(const VideoWriter &) = delete;
 
-    // Starts ffmpeg writing outputPath (an existing file is replaced). audioWav empty: a video without
-    // sound. False, with error(), when ffmpeg cannot be started.
-    bool start(const std::string &outputPath, int width, int height, int fps, const std::string &audioWav);
+    // Starts ffmpeg writing outputPath (an existing file is replaced), with x264's `preset` (one of
+    // x264Presets). audioWav empty: a video without sound. False, with error(), when ffmpeg cannot be
+    // started.
+    bool start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
+               const std::string &preset, const std::string &audioWav);
 
-    // One frame of width × height RGB pixels, top row first.
-    bool write(const std::vector<uint8_t> &rgb);
+    // One frame of width × height pixels in the layout given to start, bottom row first, as PixelReader
+    // gives them.
+    bool write(std::span<const uint8_t> pixels);
 
     // Ends the input and waits for ffmpeg; true when it finished without error.
     bool finish();

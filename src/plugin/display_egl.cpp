@@ -103,19 +103,28 @@ long presentedFrames() { return presents; }
 
 void setWindowTitle(const char *) {}
 
+void surfaceSize(int &width, int &height) {
+    EGLint w = 0, h = 0;
+    if (context != EGL_NO_CONTEXT) {
+        eglQuerySurface(eglDisplay, surface, EGL_WIDTH, &w);
+        eglQuerySurface(eglDisplay, surface, EGL_HEIGHT, &h);
+    }
+    width = w;
+    height = h;
+}
+
 std::vector<uint8_t> readFrame(int &width, int &height) {
     width = height = 0;
     if (context == EGL_NO_CONTEXT)
         return {};
-    EGLint w = 0, h = 0;
-    eglQuerySurface(eglDisplay, surface, EGL_WIDTH, &w);
-    eglQuerySurface(eglDisplay, surface, EGL_HEIGHT, &h);
+    int w = 0, h = 0;
+    surfaceSize(w, h);
     std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());
     const size_t row = size_t(w) * 3;
-    for (EGLint y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y)
         std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row), row,
                     topDown.begin() + std::ptrdiff_t(size_t(y) * row));
     width = w;

@@ -6,6 +6,8 @@
 
 // The last drawn frame as tightly packed RGB rows, top row first; empty without a display.
 std::vector<uint8_t> readFrame(int &width, int &height);
+// The size of the surface drawn on; 0 × 0 without a display.
+void surfaceSize(int &width, int &height);
 // Frames presented since the program started. A pbuffer has no front buffer to show, so this count is how a
 // host (or a test) knows that a Render really finished its frame.
 long presentedFrames();

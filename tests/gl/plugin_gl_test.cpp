@@ -5,6 +5,7 @@
 #include "plugin/display_egl.h"
 #include "plugin/frame.h"
 #include "plugin/module.h"
+#include "plugin/pixel_reader.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
@@ -172,6 +173,39 @@ TEST_F(PluginGL, SizeComesFromTheSettings) {
     readFrame(width, height);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 720);
+}
+
+// The renderer reads each frame through a pixel buffer in the driver's own layout, bottom row first, and
+// takes it out while the next is drawn. Turned into RGB rows it must be exactly the frame the plain read
+// gave when it was drawn, in every scene, and the pack target must be left as the scenes found it.
+TEST_F(PluginGL, FramesReadThroughPixelBuffersAreTheFramesReadDirectly) {
+    vis->Quit(vis);
+    platform::setProfileOverride(vis->description, "width", 640);
+    platform::setProfileOverride(vis->description, "height", 480);
+    ASSERT_EQ(vis->Init(vis), 0);
+    platform::clearProfileOverrides();
+    PixelReader reader;
+    ASSERT_EQ(reader.width(), 640);
+    ASSERT_EQ(reader.height(), 480);
+    std::vector<uint8_t> drawn; // the frame in flight, as the plain read gave it
+    for (int position = 1; position <= director->sceneCount(); ++position) {
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_EQ(render(SyntheticSignal::beat), 0);
+            int width = 0, height = 0;
+            std::vector<uint8_t> plain = readFrame(width, height);
+            reader.begin();
+            if (reader.inFlight() > 1) {
+                const std::vector<uint8_t> taken =
+                    topDownRgb(reader.take(), reader.width(), reader.height(), reader.layout());
+                reader.release();
+                EXPECT_TRUE(taken == drawn) << "scene " << position << ", frame " << frame;
+            }
+            drawn = std::move(plain);
+            EXPECT_EQ(integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
+        }
+        director->nextScene();
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(PluginWithoutInit, RenderAsksToStopInsteadOfCrashing) {

@@ -193,6 +193,8 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
                                          clip + " --start 2.5" + video,
                                          "--next-every 0" + video,
                                          "--next-every soon" + video,
+                                         "--preset turbo" + video,
+                                         "--preset" + video,
                                          std::string("--contact-sheet s.png --next-every 1")}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
         EXPECT_NE(oneLine(), "") << arguments << ": " << file(folder / "log");
@@ -226,6 +228,56 @@ TEST_F(RenderCli, VideoOfAFileHasEveryFrameAndTheSoundAndTheSameFramesEveryRun) 
     EXPECT_EQ(frames.front(), "frame_00001.png");
     for (const fs::path &frame : frames)
         EXPECT_EQ(file(folder / "a" / "frames" / frame), file(folder / "b" / "frames" / frame)) << frame;
+    EXPECT_TRUE(file(folder / "a" / "clip.mp4") == file(folder / "b" / "clip.mp4"))
+        << "the same video, byte for byte";
+}
+
+// The encoder gets the frames as the driver reads them, bottom row first and in its own byte order, and
+// turns them itself: the video must show each frame upright and in its colours. H.264 at this quality moves
+// a channel of the box fan's frame by about one step on average; read upside down or with red and blue
+// swapped, the frame differs from it by more than ten (it is neither symmetric top to bottom nor grey).
+TEST_F(RenderCli, TheVideoShowsTheRenderedFramesUprightInTheirColours) {
+    const std::string clip = writeClip("clip.wav", 1.0).string();
+    const fs::path mp4 = folder / "clip.mp4", frames = folder / "frames", decoded = folder / "decoded.rgb";
+    ASSERT_EQ(
+        run(clip + " --scene 10 --size 640x480 --fps 15 -o " + mp4.string() + " --frames " + frames.string()),
+        0)
+        << file(folder / "log");
+    output("ffmpeg -v error -y -i " + mp4.string() +
+           " -vf 'select=eq(n\\,14)' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + decoded.string());
+    const std::string video = file(decoded);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rendered = readPng((frames / "frame_00015.png").string(), width, height);
+    ASSERT_EQ(video.size(), rendered.size());
+
+    // The mean difference of a channel between the video's frame and the rendered one, read as it is, with
+    // its rows upside down, or with red and blue swapped.
+    auto distance = [&](bool upsideDown, bool swapped) {
+        double sum = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const int row = upsideDown ? height - 1 - y : y, channel = swapped ? 2 - c : c;
+                    sum += std::abs(int(uint8_t(video[size_t((y * width + x) * 3 + c)])) -
+                                    int(rendered[size_t((row * width + x) * 3 + channel)]));
+                }
+        return sum / (double(width) * height * 3);
+    };
+    const double upright = distance(false, false);
+    EXPECT_LT(upright, 3.0);
+    EXPECT_GT(distance(true, false), 8.0) << "upside down";
+    EXPECT_GT(distance(false, true), 8.0) << "red and blue swapped";
+}
+
+// The preset reaches the encoder: the fastest one spends more bits on the same frames.
+TEST_F(RenderCli, PresetTradesTheEncodersSpeedForTheFilesSize) {
+    const std::string clip = writeClip("clip.wav", 1.0).string();
+    for (const char *preset : {"ultrafast", "veryfast"})
+        ASSERT_EQ(run(clip + " -o " + (folder / preset).string() + ".mp4 --size 640x480 --fps 15 --preset " +
+                      preset),
+                  0)
+            << file(folder / "log");
+    EXPECT_GT(fs::file_size(folder / "ultrafast.mp4"), fs::file_size(folder / "veryfast.mp4") * 3 / 2);
 }
 
 TEST_F(RenderCli, MusicThatCannotBeReadExitsWithTwoAndOneLine) {
