@@ -47,3 +47,9 @@ class SoakWatch {
 
 // The resident set of this process in KiB, from /proc/self/statm; -1 when it cannot be read.
 long residentKiB();
+// What the C heap holds in live blocks, in KiB: beside the resident set it tells a leak or a growing cache
+// (both grow) from pages the allocator keeps after they were freed (only the resident set grows).
+long heapInUseKiB();
+// The resident part of anonymous executable mappings in KiB: code compiled while running, which is where a
+// GL driver that compiles its shaders keeps them.
+long compiledCodeKiB();
