@@ -50,6 +50,8 @@ long residentKiB();
 // What the C heap holds in live blocks, in KiB: beside the resident set it tells a leak or a growing cache
 // (both grow) from pages the allocator keeps after they were freed (only the resident set grows).
 long heapInUseKiB();
-// The resident part of anonymous executable mappings in KiB: code compiled while running, which is where a
-// GL driver that compiles its shaders keeps them.
-long compiledCodeKiB();
+// Freed blocks the C heap keeps for later allocations instead of giving them back, in KiB.
+long heapKeptKiB();
+// The resident pages of mapped files in KiB: mostly the libraries' code, which grows as code not run before
+// (a shader compiler's rarer paths) is first paged in, and which the system can drop and read again.
+long mappedFilesKiB();
