@@ -44,6 +44,32 @@ long residentKiB() {
     return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long compiledCodeKiB() {
+    std::FILE *file = std::fopen("/proc/self/smaps", "r");
+    if (!file)
+        return -1;
+    long total = 0;
+    bool counting = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        unsigned long start = 0, end = 0;
+        char permissions[8] = {};
+        int consumed = 0;
+        long kib = 0;
+        // A mapping's header: "start-end perms offset dev inode [path]"; anonymous ones have no path.
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s%n", &start, &end, permissions, &consumed) == 3) {
+            const char *rest = line + consumed;
+            while (*rest == ' ')
+                ++rest;
+            counting = permissions[2] == 'x' && (*rest == '\n' || *rest == '\0');
+        } else if (counting && std::sscanf(line, "Rss: %ld kB", &kib) == 1) {
+            total += kib;
+        }
+    }
+    std::fclose(file);
+    return total;
+}
+
 long mappedFilesKiB() {
     std::FILE *file = std::fopen("/proc/self/status", "r");
     if (!file)
@@ -83,9 +109,10 @@ void SoakWatch::afterFrame(double seconds) {
 
 void SoakWatch::reportMemory(double seconds) {
     const long kib = residentKiB();
-    std::printf("%9.1f s  %-28s  RSS %8ld KiB  heap %8ld KiB  kept %7ld KiB  files %7ld KiB  %9ld frames\n",
+    std::printf("%9.1f s  %-28s  RSS %8ld KiB  heap %8ld KiB  kept %7ld KiB  files %7ld KiB  code %6ld KiB  "
+                "%9ld frames\n",
                 seconds, currentSceneLabel().c_str(), kib, heapInUseKiB(), heapKeptKiB(), mappedFilesKiB(),
-                counts.frames);
+                compiledCodeKiB(), counts.frames);
     std::fflush(stdout);
     if (kib < 0)
         return;

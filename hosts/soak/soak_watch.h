@@ -55,3 +55,6 @@ long heapKeptKiB();
 // The resident pages of mapped files in KiB: mostly the libraries' code, which grows as code not run before
 // (a shader compiler's rarer paths) is first paged in, and which the system can drop and read again.
 long mappedFilesKiB();
+// The resident part of anonymous executable mappings in KiB: code compiled while running, which is where a
+// GL driver that compiles its shaders keeps them.
+long compiledCodeKiB();
