@@ -14,6 +14,8 @@ const char soakUsage[] =
     "Plays the ring through the plug-in offscreen under a virtual clock, the scenes changing by themselves,\n"
     "and checks after every frame for GL errors, changed matrix stack depths and non-finite matrices; at\n"
     "every scene change it prints the virtual time, the scene, the resident memory and the frames so far.\n"
+    "Beside the resident memory: the C heap's live blocks (heap), the freed blocks it keeps (kept), the\n"
+    "pages of mapped files (files) and the code compiled while running (code).\n"
     "Without FILE it loops the built-in demo track.\n"
     "  --minutes M     virtual minutes to play (default: one ring; one hour with --hold)\n"
     "  --seconds S     the same in seconds\n"
