@@ -52,12 +52,11 @@ long compiledCodeKiB() {
     bool counting = false;
     char line[512];
     while (std::fgets(line, sizeof line, file)) {
-        unsigned long start = 0, end = 0;
         char permissions[8] = {};
         int consumed = 0;
         long kib = 0;
         // A mapping's header: "start-end perms offset dev inode [path]"; anonymous ones have no path.
-        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s%n", &start, &end, permissions, &consumed) == 3) {
+        if (std::sscanf(line, "%*x-%*x %7s %*s %*s %*s%n", permissions, &consumed) == 1) {
             const char *rest = line + consumed;
             while (*rest == ' ')
                 ++rest;

@@ -2,15 +2,14 @@
 // reads or copies pixels itself must find the pack target as GL's default leaves it.
 #include "plugin/pixel_reader.h"
 
+#include "platform/platform.h"
 #include "plugin/display_egl.h"
 #include "render/gl.h"
-
-#include <EGL/egl.h>
 
 namespace {
 
 template <typename Function> Function lookup(const char *name) {
-    return reinterpret_cast<Function>(eglGetProcAddress(name));
+    return reinterpret_cast<Function>(platform::glProc(name));
 }
 
 struct BufferCalls {
