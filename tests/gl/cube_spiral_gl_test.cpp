@@ -20,33 +20,12 @@
 
 namespace {
 
-class CubeSpiralGL : public SceneGLTest {
+// Frames run as the director runs them; the breathing phase moves on in draw.
+class CubeSpiralGL : public OneSceneGLTest<CubeSpiralScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<CubeSpiralScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
+    std::unique_ptr<CubeSpiralScene> makeScene() override {
+        return std::make_unique<CubeSpiralScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it. The phase moves on in draw.
-    void frame(float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, gain);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
-    }
-
-    winampVisModule vis{};
-    std::unique_ptr<CubeSpiralScene> scene;
 };
 
 TEST_F(CubeSpiralGL, TheBreathingPhaseStepsByFourHundredthsOfTheLoudnessAndStaysWithinZeroToOne) {

@@ -24,23 +24,16 @@ namespace {
 
 constexpr int discs = DiscColumnScene::discsPerStack;
 
-class DiscColumnGL : public SceneGLTest {
+class DiscColumnGL : public OneSceneGLTest<DiscColumnScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<DiscColumnScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-        generateOnBothUnits();
+    std::unique_ptr<DiscColumnScene> makeScene() override {
+        return std::make_unique<DiscColumnScene>(40.0, 64.0f, 64.0f);
     }
-    void TearDown() override {
-        scene.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        SceneGLTest::TearDown();
+    void SetUp() override {
+        OneSceneGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        generateOnBothUnits();
     }
 
     // As the disc tunnel before it leaves the units: generating object-linear coordinates on both.
@@ -64,9 +57,6 @@ class DiscColumnGL : public SceneGLTest {
     std::vector<DrawnDisc> drawnDiscs(GLenum type) {
         return ::drawnDiscs(type, 80.0, [&] { scene->draw(&vis); });
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<DiscColumnScene> scene;
 };
 
 TEST_F(DiscColumnGL, DiscsSitOnTheAxisRecedingTwoUnitsApartFadingOutWithTheirOwnCoordinates) {

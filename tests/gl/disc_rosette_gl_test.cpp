@@ -26,22 +26,10 @@ namespace {
 
 constexpr int discs = DiscRosetteScene::groups * DiscRosetteScene::discsPerGroup;
 
-class DiscRosetteGL : public SceneGLTest {
+class DiscRosetteGL : public OneSceneGLTest<DiscRosetteScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<DiscRosetteScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        SceneGLTest::TearDown();
+    std::unique_ptr<DiscRosetteScene> makeScene() override {
+        return std::make_unique<DiscRosetteScene>(40.0, 64.0f, 64.0f);
     }
 
     // Sets the pulse as a frame would leave it, without the pulse's own arithmetic.
@@ -53,9 +41,6 @@ class DiscRosetteGL : public SceneGLTest {
     std::vector<DrawnDisc> drawnDiscs() {
         return ::drawnDiscs(GL_3D_COLOR, 80.0, [&] { scene->draw(&vis); });
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<DiscRosetteScene> scene;
 };
 
 TEST_F(DiscRosetteGL, FourGroupsOfTenDiscsStandRoundTheAxisSeenFromThirtyUnitsAway) {

@@ -27,22 +27,10 @@ namespace {
 
 constexpr int discs = 2 * DiscTunnelScene::discsPerStack;
 
-class DiscTunnelGL : public SceneGLTest {
+class DiscTunnelGL : public OneSceneGLTest<DiscTunnelScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<DiscTunnelScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        SceneGLTest::TearDown();
+    std::unique_ptr<DiscTunnelScene> makeScene() override {
+        return std::make_unique<DiscTunnelScene>(40.0, 64.0f, 64.0f);
     }
 
     // Sets the pulse as a frame would leave it, without the pulse's own arithmetic.
@@ -56,9 +44,6 @@ class DiscTunnelGL : public SceneGLTest {
     std::vector<DrawnDisc> drawnDiscs(double extent) {
         return ::drawnDiscs(GL_3D_COLOR, extent, [&] { scene->draw(&vis); });
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<DiscTunnelScene> scene;
 };
 
 TEST_F(DiscTunnelGL, DiscsSitWhereTheLoudnessPutsThemRecedingTwoUnitsApartAndFadingOut) {

@@ -52,3 +52,24 @@ std::vector<FeedbackPolygon> feedbackPolygons(GLenum type, const std::function<v
     }
     return polygons;
 }
+
+std::vector<FeedbackPolygon> feedbackInEyeCoordinates(GLenum type, double across, double deep, int pixels,
+                                                      const std::function<void()> &draw,
+                                                      size_t bufferFloats) {
+    glViewport(0, 0, pixels, pixels);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-across, across, -across, across, -deep, deep);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<FeedbackPolygon> drawn = feedbackPolygons(type, draw, bufferFloats);
+    // Window x runs from 0 to pixels over −across to across; window depth from 0 to 1 over eye z deep to
+    // −deep.
+    for (FeedbackPolygon &polygon : drawn)
+        for (FeedbackVertex &v : polygon) {
+            v.x = float(v.x / pixels * 2 * across - across);
+            v.y = float(v.y / pixels * 2 * across - across);
+            v.z = float(-(2 * v.z - 1) * deep);
+        }
+    return drawn;
+}

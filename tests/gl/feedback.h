@@ -23,6 +23,14 @@ using FeedbackPolygon = std::vector<FeedbackVertex>;
 std::vector<FeedbackPolygon> feedbackPolygons(GLenum type, const std::function<void()> &draw,
                                               size_t bufferFloats = size_t(1) << 18);
 
+// Runs `draw` in feedback mode through an orthographic box around the eye, `across` units to either side and
+// `deep` units each way along the view, on a square viewport `pixels` wide, and turns the polygons' window
+// coordinates back into eye coordinates. `draw` starts from an identity model-view matrix; the projection
+// stays the box.
+std::vector<FeedbackPolygon> feedbackInEyeCoordinates(GLenum type, double across, double deep, int pixels,
+                                                      const std::function<void()> &draw,
+                                                      size_t bufferFloats = size_t(1) << 18);
+
 // The area polygons cover in x and y, whichever way each one winds. Any vertex type with x and y will do.
 template <typename Polygon> double coveredArea(const std::vector<Polygon> &polygons) {
     double total = 0;

@@ -26,61 +26,24 @@ struct Extent {
     float low = 1e9f, high = -1e9f;
 };
 
-class GateCorridorGL : public SceneGLTest {
+// Frames run as the director runs them; the gates travel in draw.
+class GateCorridorGL : public OneSceneGLTest<GateCorridorScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        rebuild();
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
+    std::unique_ptr<GateCorridorScene> makeScene() override {
+        return std::make_unique<GateCorridorScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
 
     // A scene as the director builds and starts it: every gate at depth 0.
     void rebuild() {
-        scene = std::make_unique<GateCorridorScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
+        scene = makeScene();
         scene->start(library());
-    }
-
-    void update(float level) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, 1.0f);
-    }
-
-    // One frame as the director runs it. The gates travel in draw.
-    void frame(float level) {
-        update(level);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
     }
 
     // The draw in feedback mode through an orthographic box of ±20 units across and ±1000 deep around the
     // eye: every polygon in eye coordinates, in the order drawn.
     std::vector<FeedbackPolygon> drawnInEyeCoordinates() {
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-20, 20, -20, 20, -1000, 1000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        std::vector<FeedbackPolygon> drawn = feedbackPolygons(GL_3D, [&] { scene->draw(&vis); });
-        for (FeedbackPolygon &polygon : drawn)
-            for (FeedbackVertex &v : polygon) {
-                v.x = v.x / 64 * 40 - 20;
-                v.y = v.y / 64 * 40 - 20;
-                v.z = -(2 * v.z - 1) * 1000;
-            }
-        return drawn;
+        return feedbackInEyeCoordinates(GL_3D, 20, 1000, 64, [&] { scene->draw(&vis); });
     }
-
-    winampVisModule vis{};
-    std::unique_ptr<GateCorridorScene> scene;
 };
 
 // The extent of coordinate x, y or z (0, 1, 2) over `count` polygons from `first`.

@@ -19,35 +19,15 @@
 
 namespace {
 
-class KaleidoscopeGL : public SceneGLTest {
+class KaleidoscopeGL : public OneSceneGLTest<KaleidoscopeScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<KaleidoscopeScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    void update(float level) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, 1.0f);
+    std::unique_ptr<KaleidoscopeScene> makeScene() override {
+        return std::make_unique<KaleidoscopeScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
 
     std::vector<FeedbackPolygon> drawn(GLenum type) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        return feedbackPolygons(type, [&] { scene->draw(&vis); });
+        return feedbackPolygons(type, [&] { draw(); });
     }
-
-    winampVisModule vis{};
-    std::unique_ptr<KaleidoscopeScene> scene;
 };
 
 TEST_F(KaleidoscopeGL, LayerITurnsByITimesTheSquareOfTheAngleSoLayerZeroNeverTurns) {

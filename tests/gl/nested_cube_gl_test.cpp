@@ -19,33 +19,11 @@
 
 namespace {
 
-class NestedCubeGL : public SceneGLTest {
+class NestedCubeGL : public OneSceneGLTest<NestedCubeScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<NestedCubeScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
+    std::unique_ptr<NestedCubeScene> makeScene() override {
+        return std::make_unique<NestedCubeScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it.
-    void frame(float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, gain);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
-    }
-
-    winampVisModule vis{};
-    std::unique_ptr<NestedCubeScene> scene;
 };
 
 TEST_F(NestedCubeGL, TheNestSitsElevenUnitsAwayInSilenceAndSwallowsTheEyeAtLoudness100) {

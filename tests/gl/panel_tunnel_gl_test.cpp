@@ -19,29 +19,10 @@
 
 namespace {
 
-class PanelTunnelGL : public SceneGLTest {
+class PanelTunnelGL : public OneSceneGLTest<PanelTunnelScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<PanelTunnelScene>(40.0, 0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it, a sixtieth of a second after the last.
-    void frame(float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, gain);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+    std::unique_ptr<PanelTunnelScene> makeScene() override {
+        return std::make_unique<PanelTunnelScene>(40.0, 0, 64.0f, 64.0f);
     }
 
     // The draw in feedback mode through an orthographic box around the eye, 10 units to either side and
@@ -55,9 +36,6 @@ class PanelTunnelGL : public SceneGLTest {
         glLoadIdentity();
         return feedbackPolygons(type, [&] { scene->draw(&vis); });
     }
-
-    winampVisModule vis{};
-    std::unique_ptr<PanelTunnelScene> scene;
 };
 
 TEST_F(PanelTunnelGL, PanelsTakeTheHueOfTheLoudnessInTheRangeHeardWithRisingCornerOpacities) {

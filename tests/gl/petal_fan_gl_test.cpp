@@ -24,32 +24,16 @@ struct Point {
 };
 using Triangle = std::vector<Point>;
 
-class PetalFanGL : public SceneGLTest {
+class PetalFanGL : public OneSceneGLTest<PetalFanScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<PetalFanScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
+    std::unique_ptr<PetalFanScene> makeScene() override {
+        return std::make_unique<PetalFanScene>(40.0, 64.0f, 64.0f);
     }
 
     // The pulse as draw reads it, without an update to move it on.
     void hold(float spin, float loudness) {
         scene->pulse.spin = spin;
         scene->pulse.loudness = loudness;
-    }
-
-    void draw() {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
     }
 
     // Every polygon drawn, in eye coordinates, seen from the side so that petals lying in a plane x = const
@@ -71,9 +55,6 @@ class PetalFanGL : public SceneGLTest {
         }
         return polygons;
     }
-
-    winampVisModule vis{};
-    std::unique_ptr<PetalFanScene> scene;
 };
 
 bool near(const Point &a, const Point &b) {

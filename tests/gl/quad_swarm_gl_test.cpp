@@ -31,40 +31,16 @@ struct Colour {
     float r, g, b, a;
 };
 
-class QuadSwarmGL : public SceneGLTest {
+class QuadSwarmGL : public OneSceneGLTest<QuadSwarmScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<QuadSwarmScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        SceneGLTest::TearDown();
+    std::unique_ptr<QuadSwarmScene> makeScene() override {
+        return std::make_unique<QuadSwarmScene>(40.0, 64.0f, 64.0f);
     }
 
     // The draw in feedback mode through an orthographic box of ±20 units around the eye, every polygon in eye
     // coordinates, in the order drawn.
     std::vector<FeedbackPolygon> drawnInEyeCoordinates() {
-        constexpr double extent = 20.0;
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        std::vector<FeedbackPolygon> drawn = feedbackPolygons(GL_3D_COLOR, [&] { scene->draw(&vis); });
-        for (FeedbackPolygon &polygon : drawn)
-            for (FeedbackVertex &v : polygon) {
-                v.x = float((v.x / 32.0 - 1.0) * extent);
-                v.y = float((v.y / 32.0 - 1.0) * extent);
-            }
-        return drawn;
+        return feedbackInEyeCoordinates(GL_3D_COLOR, 20, 20, 64, [&] { scene->draw(&vis); });
     }
 
     // Feedback may hand a quad on as triangles; either way every square gives the same number of polygons.
@@ -85,9 +61,6 @@ class QuadSwarmGL : public SceneGLTest {
         }
         return result;
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<QuadSwarmScene> scene;
 };
 
 TEST_F(QuadSwarmGL, UpdateTurnsSpinByTheSquaredLoudnessAloneWithTheDirectionBeforeTheFlip) {

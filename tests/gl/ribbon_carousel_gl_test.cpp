@@ -38,28 +38,10 @@ struct ColourRun {
     size_t first, polygons;
 };
 
-class RibbonCarouselGL : public SceneGLTest {
+class RibbonCarouselGL : public OneSceneGLTest<RibbonCarouselScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<RibbonCarouselScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it.
-    void frame(float level, float gain = 1.0f) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, gain);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+    std::unique_ptr<RibbonCarouselScene> makeScene() override {
+        return std::make_unique<RibbonCarouselScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
 
     // The draw under the identity model-view matrix; where the matrix it leaves puts the model origin, which
@@ -77,24 +59,9 @@ class RibbonCarouselGL : public SceneGLTest {
     // units around the eye that clips nothing of the scene; positions come back in eye coordinates. The
     // orbit's point, in eye coordinates, goes to `orbit`.
     std::vector<FeedbackPolygon> drawnInEyeCoordinates(Point &orbit) {
-        constexpr double extent = 200.0, size = 400.0;
-        glViewport(0, 0, GLsizei(size), GLsizei(size));
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        std::vector<FeedbackPolygon> drawn = feedbackPolygons(
-            GL_3D_COLOR_TEXTURE, [&] { orbit = orbitInEyeCoordinates(); }, size_t(1) << 21);
-        for (FeedbackPolygon &polygon : drawn)
-            for (FeedbackVertex &v : polygon) {
-                v.x = float(v.x / size * 2 * extent - extent);
-                v.y = float(v.y / size * 2 * extent - extent);
-                v.z = float(-(2 * v.z - 1) * extent);
-            }
-        return drawn;
+        return feedbackInEyeCoordinates(
+            GL_3D_COLOR_TEXTURE, 200, 200, 400, [&] { orbit = orbitInEyeCoordinates(); }, size_t(1) << 21);
     }
-
-    std::unique_ptr<RibbonCarouselScene> scene;
-    static inline winampVisModule vis{};
 };
 
 std::vector<ColourRun> colourRuns(const std::vector<FeedbackPolygon> &polygons) {

@@ -1,10 +1,13 @@
 // scene_gl_fixture.h — what a scene's own GL tests share: an offscreen context with the plug-in's pictures,
 // painted textures and sphere meshes, a virtual clock and a fixed random state per test, and a reader of a
-// texture unit's state. A scene test derives its fixture from SceneGLTest and builds its scene in the test.
+// texture unit's state. A scene test derives its fixture from OneSceneGLTest, which builds and starts its
+// scene for each test, or from SceneGLTest where the test builds the scene itself.
 #pragma once
 
 #include "offscreen_context.h"
 
+#include "platform/platform.h"
+#include "plugin/vis.h"
 #include "render/Multitexture.h"
 #include "render/gl.h"
 #include "resources/ScriptTextureSet.h"
@@ -32,6 +35,53 @@ class SceneGLTest : public ::testing::Test {
     static inline std::unique_ptr<TextureLibrary> pictures;
     static inline std::unique_ptr<ScriptTextureSet> painted;
     static inline std::unique_ptr<SphereMeshSet> spheres;
+};
+
+// The fixture of one scene's tests. SetUp builds the scene through makeScene with the model-view matrix at
+// identity, as the director leaves it, and starts it on the plug-in's pictures. TearDown drops it and puts
+// both matrices back at identity, so that no test inherits the projection a test before it drew through.
+template <class S> class OneSceneGLTest : public SceneGLTest {
+  protected:
+    virtual std::unique_ptr<S> makeScene() = 0;
+
+    void SetUp() override {
+        SceneGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene = makeScene();
+        scene->start(library());
+    }
+    void TearDown() override {
+        scene.reset();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        SceneGLTest::TearDown();
+    }
+
+    // The director's update, a sixtieth of a second after the last.
+    void update(float level, float gain = 1.0f) {
+        platform::advanceVirtualClock(16667);
+        scene->update(level, &vis, gain);
+    }
+    // The director's draw without its clear: depth test on, from an identity model-view matrix.
+    void draw() {
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene->draw(&vis);
+    }
+    // One frame as the director runs it.
+    void frame(float level, float gain = 1.0f) {
+        update(level, gain);
+        draw();
+    }
+
+    winampVisModule vis{}; // silent: every waveform and spectrum byte 0
+    std::unique_ptr<S> scene;
 };
 
 // glGetIntegerv of one value.

@@ -32,22 +32,10 @@ struct DrawnSpark {
     long r, g, b, a;
 };
 
-class SparkSwarmGL : public SceneGLTest {
+class SparkSwarmGL : public OneSceneGLTest<SparkSwarmScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<SparkSwarmScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        SceneGLTest::TearDown();
+    std::unique_ptr<SparkSwarmScene> makeScene() override {
+        return std::make_unique<SparkSwarmScene>(40.0, 64.0f, 64.0f);
     }
 
     // The draw in feedback mode through an orthographic box of ±extent across and ±depth deep around the
@@ -81,9 +69,6 @@ class SparkSwarmGL : public SceneGLTest {
         }
         return sparks;
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<SparkSwarmScene> scene;
 };
 
 TEST_F(SparkSwarmGL, SilenceDrawsNothingAndEveryUnitOfLoudnessBegunAddsALayerOf26SparksAnd54Numbers) {

@@ -41,27 +41,10 @@ struct UnitState {
     bool enabled; // GL_TEXTURE_2D
 };
 
-class SquareTunnelGL : public SceneGLTest {
+class SquareTunnelGL : public OneSceneGLTest<SquareTunnelScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<SquareTunnelScene>(40.0, 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it.
-    void frame(float level, float gain = 1.0f) {
-        scene->update(level, &vis, gain);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+    std::unique_ptr<SquareTunnelScene> makeScene() override {
+        return std::make_unique<SquareTunnelScene>(40.0, 64.0f, 64.0f);
     }
 
     // Draws in feedback mode through an orthographic box of ±extent around the eye, so that window
@@ -148,9 +131,6 @@ class SquareTunnelGL : public SceneGLTest {
                 return seed;
         }
     }
-
-    static inline winampVisModule vis{};
-    std::unique_ptr<SquareTunnelScene> scene;
 };
 
 void expectUnit(const UnitState &actual, const UnitState &expected, const char *what, int mode) {

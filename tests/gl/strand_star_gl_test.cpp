@@ -29,28 +29,10 @@ struct Point {
 
 double distance(const Point &a, const Point &b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
-class StrandStarGL : public SceneGLTest {
+class StrandStarGL : public OneSceneGLTest<StrandStarScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<StrandStarScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it.
-    void frame(float level) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, 1.0f);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+    std::unique_ptr<StrandStarScene> makeScene() override {
+        return std::make_unique<StrandStarScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
 
     // The pulse and the clock set directly, so that the draw's angle, loudness and time value are known.
@@ -63,26 +45,8 @@ class StrandStarGL : public SceneGLTest {
     // The draw in feedback mode, with colour and texture coordinates, through an orthographic box of ±20
     // units around the eye that clips nothing of the silent star; positions come back in eye coordinates.
     std::vector<FeedbackPolygon> drawnInEyeCoordinates() {
-        constexpr double extent = 20.0, size = 400.0;
-        glViewport(0, 0, GLsizei(size), GLsizei(size));
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -extent, extent);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        std::vector<FeedbackPolygon> drawn =
-            feedbackPolygons(GL_3D_COLOR_TEXTURE, [&] { scene->draw(&vis); });
-        for (FeedbackPolygon &polygon : drawn)
-            for (FeedbackVertex &v : polygon) {
-                v.x = float(v.x / size * 2 * extent - extent);
-                v.y = float(v.y / size * 2 * extent - extent);
-                v.z = float(-(2 * v.z - 1) * extent);
-            }
-        return drawn;
+        return feedbackInEyeCoordinates(GL_3D_COLOR_TEXTURE, 20, 20, 400, [&] { scene->draw(&vis); });
     }
-
-    std::unique_ptr<StrandStarScene> scene;
-    static inline winampVisModule vis{};
 };
 
 // The middle of a strand copy's far end: its two vertices with t = 1, one on each edge of the band.

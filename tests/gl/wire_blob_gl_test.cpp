@@ -79,28 +79,10 @@ std::vector<Primitive> drawnInEyeCoordinates(WireBlobScene &scene, winampVisModu
     return drawn;
 }
 
-class WireBlobGL : public SceneGLTest {
+class WireBlobGL : public OneSceneGLTest<WireBlobScene> {
   protected:
-    void SetUp() override {
-        SceneGLTest::SetUp();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene = std::make_unique<WireBlobScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
-        scene->start(library());
-    }
-    void TearDown() override {
-        scene.reset();
-        SceneGLTest::TearDown();
-    }
-
-    // One frame as the director runs it.
-    void frame(float level) {
-        platform::advanceVirtualClock(16667);
-        scene->update(level, &vis, 1.0f);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->draw(&vis);
+    std::unique_ptr<WireBlobScene> makeScene() override {
+        return std::make_unique<WireBlobScene>(40.0, scripts(), meshes(), 64.0f, 64.0f);
     }
 
     // The pulse and the clock set directly, so that the draw's angle, loudness and turn value are known.
@@ -109,9 +91,6 @@ class WireBlobGL : public SceneGLTest {
         scene->pulse.loudness = L;
         scene->pulse.clockTotal = u;
     }
-
-    std::unique_ptr<WireBlobScene> scene;
-    static inline winampVisModule vis{};
 };
 
 void expectColour(const Colour &actual, const Colour &expected, const char *what, float L) {
