@@ -130,11 +130,13 @@ int summarise(const SoakWatch &watch, bool played) {
     std::printf("GL errors: %ld\n", t.glErrors);
     std::printf("frames with changed stack depths: %ld\n", t.stackChanges);
     std::printf("frames with non-finite matrices: %ld\n", t.nonFinite);
-    if (t.baselineKiB < 0)
-        std::printf("RSS growth after the first full ring: not measured (the run ended within it)\n");
+    if (t.laterKiB < 0)
+        std::printf("memory growth after the first full ring: not measured (no reading at the position where "
+                    "it ended, a ring or more later)\n");
     else
-        std::printf("RSS growth after the first full ring: %ld KiB (from %ld KiB; at most 1024 allowed)\n",
-                    t.growthKiB(), t.baselineKiB);
+        std::printf("memory growth after the first full ring: %ld KiB (trimmed, at ring position %d: %ld KiB "
+                    "when the first ring ended, at most %ld KiB later; at most 1024 allowed)\n",
+                    t.growthKiB(), t.baselinePosition, t.baselineKiB, t.laterKiB);
     const bool well = played && watch.allWell();
     std::printf("%s\n", well ? "all well" : "FAILED");
     return well ? allWell : failed;

@@ -5,6 +5,7 @@
 
 #include "frame_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
@@ -42,6 +43,11 @@ long residentKiB() {
         resident = -1;
     std::fclose(file);
     return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long trimmedResidentKiB() {
+    malloc_trim(0);
+    return residentKiB();
 }
 
 long compiledCodeKiB() {
@@ -107,18 +113,24 @@ void SoakWatch::afterFrame(double seconds) {
 }
 
 void SoakWatch::reportMemory(double seconds) {
-    const long kib = residentKiB();
-    std::printf("%9.1f s  %-28s  RSS %8ld KiB  heap %8ld KiB  kept %7ld KiB  files %7ld KiB  code %6ld KiB  "
-                "%9ld frames\n",
-                seconds, currentSceneLabel().c_str(), kib, heapInUseKiB(), heapKeptKiB(), mappedFilesKiB(),
-                compiledCodeKiB(), counts.frames);
+    glFinish();
+    const long resident = residentKiB();
+    const long trimmed = trimmedResidentKiB();
+    std::printf(
+        "%9.1f s  %-28s  RSS %8ld KiB  trimmed %8ld KiB  heap %8ld KiB  kept %7ld KiB  files %7ld KiB  "
+        "code %6ld KiB  %9ld frames\n",
+        seconds, currentSceneLabel().c_str(), resident, trimmed, heapInUseKiB(), heapKeptKiB(),
+        mappedFilesKiB(), compiledCodeKiB(), counts.frames);
     std::fflush(stdout);
-    if (kib < 0)
+    if (trimmed < 0)
         return;
-    if (counts.baselineKiB < 0 && seconds >= ringSeconds)
-        counts.baselineKiB = counts.highestKiB = kib;
-    else if (counts.baselineKiB >= 0 && kib > counts.highestKiB)
-        counts.highestKiB = kib;
+    const int position = currentRingPosition();
+    if (counts.baselineKiB < 0 && seconds >= ringSeconds) {
+        counts.baselineKiB = trimmed;
+        counts.baselinePosition = position;
+    } else if (counts.baselineKiB >= 0 && position == counts.baselinePosition) {
+        counts.laterKiB = std::max(counts.laterKiB, trimmed);
+    }
 }
 
 bool SoakWatch::allWell() const {

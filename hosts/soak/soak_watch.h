@@ -2,6 +2,15 @@
 // after Init, and non-finite entries in the current model-view and projection matrices; and at each scene
 // change the process's resident memory. Only whole matrices are read: per-vertex checks are left to the
 // scene tests, which see each scene's geometry directly, where a host between frames sees none of it.
+//
+// Memory is judged like for like: each later reading at the ring position where the first full ring ended
+// against the reading there, so that what a scene holds only while it runs (the spark swarm's first frame
+// can hold 30 MB more than the scene before it) is not taken for growth, while a leak anywhere in the ring
+// adds to every later reading. And it is judged on what stays resident once the heap has handed its free
+// pages back: the resident set as the process has it also holds freed blocks the heap keeps for reuse, and
+// how many it keeps after a heavy scene depends on how blocks happened to be reused; at full size it grew
+// by 3.5 MB in the second ring with the live blocks flat. A leak stays resident after the trim; kept pages
+// do not. Both figures are printed.
 #pragma once
 
 #include "gl_state.h"
@@ -12,11 +21,12 @@
 struct SoakTally {
     long frames = 0;
     long glErrors = 0;
-    long stackChanges = 0; // frames after which a stack's depth differed from after Init
-    long nonFinite = 0;    // frames after which a current matrix held a NaN or an infinity
-    long baselineKiB = -1; // resident memory once one full ring's time has passed; -1 before
-    long highestKiB = 0;   // the highest reading since the baseline
-    long growthKiB() const { return baselineKiB < 0 ? 0 : highestKiB - baselineKiB; }
+    long stackChanges = 0;    // frames after which a stack's depth differed from after Init
+    long nonFinite = 0;       // frames after which a current matrix held a NaN or an infinity
+    int baselinePosition = 0; // the ring position of the first reading once one ring's time has passed
+    long baselineKiB = -1;    // that reading, trimmed; -1 before it
+    long laterKiB = -1;       // the highest trimmed reading at that position since; -1 before any
+    long growthKiB() const { return laterKiB < 0 ? 0 : laterKiB - baselineKiB; }
 };
 
 class SoakWatch {
@@ -27,7 +37,9 @@ class SoakWatch {
 
     // After each frame, `seconds` of virtual time into the run.
     void afterFrame(double seconds);
-    // A memory line now even without a scene change (every scene's time while one scene is held).
+    // A memory line now even without a scene change (every scene's time while one scene is held). It lets
+    // the driver finish the frame in flight first, so that the frame's working memory is not counted or
+    // missed by chance of timing.
     void reportMemory(double seconds);
 
     const SoakTally &tally() const { return counts; }
@@ -47,6 +59,8 @@ class SoakWatch {
 
 // The resident set of this process in KiB, from /proc/self/statm; -1 when it cannot be read.
 long residentKiB();
+// The resident set after the C heap has handed the free pages of every arena back (malloc_trim).
+long trimmedResidentKiB();
 // What the C heap holds in live blocks, in KiB: beside the resident set it tells a leak or a growing cache
 // (both grow) from pages the allocator keeps after they were freed (only the resident set grows).
 long heapInUseKiB();
