@@ -4,13 +4,13 @@
 // scene tests, which see each scene's geometry directly, where a host between frames sees none of it.
 //
 // Memory is judged like for like: each later reading at the ring position where the first full ring ended
-// against the reading there, so that what a scene holds only while it runs (the spark swarm's first frame
-// can hold 30 MB more than the scene before it) is not taken for growth, while a leak anywhere in the ring
-// adds to every later reading. And it is judged on what stays resident once the heap has handed its free
-// pages back: the resident set as the process has it also holds freed blocks the heap keeps for reuse, and
-// how many it keeps after a heavy scene depends on how blocks happened to be reused; at full size it grew
-// by 3.5 MB in the second ring with the live blocks flat. A leak stays resident after the trim; kept pages
-// do not. Both figures are printed.
+// against the reading there, so that what a scene holds only while it runs (at the change into the spark
+// swarm the heap held 22 to 34 MB more than in the scene before) is not taken for growth, while a leak
+// anywhere in the ring adds to every later reading. And it is judged on what stays resident once the heap has
+// handed its free pages back: the resident set as the process has it also holds freed blocks the heap keeps
+// for reuse, and how many it keeps after a heavy scene depends on how blocks happened to be reused; at full
+// size it grew by 3.5 MB in the second ring with the live blocks flat. A leak stays resident after the trim;
+// kept pages do not. Both figures are printed.
 #pragma once
 
 #include "gl_state.h"
@@ -38,8 +38,7 @@ class SoakWatch {
     // After each frame, `seconds` of virtual time into the run.
     void afterFrame(double seconds);
     // A memory line now even without a scene change (every scene's time while one scene is held). It lets
-    // the driver finish the frame in flight first, so that the frame's working memory is not counted or
-    // missed by chance of timing.
+    // the driver finish the frame in flight first, so that no reading catches a frame half drawn.
     void reportMemory(double seconds);
 
     const SoakTally &tally() const { return counts; }
