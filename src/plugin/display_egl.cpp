@@ -1,7 +1,7 @@
 // display_egl.cpp — the display without a screen: an EGL pbuffer of the display size with a desktop OpenGL
 // context (Mesa's llvmpipe needs neither GPU nor X server). Used by the tests and the offline renderer.
 // The fullscreen question is still asked, so that hosts see the same start-up as on Windows, but offscreen
-// there is no display mode to change: the answer is recorded and changes nothing.
+// there is no display mode to change: the answer is discarded, and the display is never fullscreen.
 #include "plugin/display_egl.h"
 #include "plugin/display.h"
 #include "plugin/display_egl_config.h"

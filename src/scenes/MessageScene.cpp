@@ -24,7 +24,8 @@
 
 namespace {
 
-// By lineIndex. Kept exactly as written, spelling included: the lines are part of the show.
+// By lineIndex. Kept exactly as written, spelling included: the lines are part of the show. Lines 5 and 7
+// are our own: one names the program, the other the maker of the pictures that line 6 thanks.
 constexpr const char *messages[] = {
     "The Rythm is taking you to another Dimension",
     "Liquify your Mind with the light Power",

@@ -8,8 +8,9 @@
 // from generation). Its picture depends on normalisation, which none of its steps sets: the private surface's
 // normals are not of unit length and the lattice scales them by up to 2 × (0.05 L + 1), so start sets it as
 // ring order leaves it (InheritedLighting.h).
-// Leaves for later scenes: the model-view matrix at the lattice's frame (the private scene's next update
-// places its lights under it, so they sit in the lattice's own frame), and the state the private scene's draw
+// Leaves for later scenes: the private surface's lights, which its update places under the identity
+// model-view matrix that Render loads before every frame (GL_LIGHT0 at (3, 3, 3) in eye coordinates,
+// GL_LIGHT1 at the eye), whatever matrix the lattice's draw ends with; and the state the private scene's draw
 // leaves: both lights and colour material on, depth test off, unit 1 active, the vertex, colour and normal
 // arrays on the private scene's arrays, the texture-coordinate arrays off.
 // Near full loudness the lattice spreads beyond the far plane of the private scene's projection (100) and

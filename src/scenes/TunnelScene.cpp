@@ -1,8 +1,9 @@
 // TunnelScene.cpp — a fogged, winding tube seen from inside; loud music makes it writhe.
 // The scene draws unlit, yet its update sets the lights and material that the scenes after it inherit, so
 // update keeps the exact order of those calls, the repeated ones included; the calls and their values are
-// shared with those later scenes (InheritedLighting.h). For its first ten seconds it binds nothing and shows
-// whatever textures the scene before it left on the two units.
+// shared with those later scenes (InheritedLighting.h). One call is left out: the shininess of 255 the
+// scene was tuned with, past GL's limit of 128, which GL would refuse with an error and ignore. For its first
+// ten seconds it binds nothing and shows whatever textures the scene before it left on the two units.
 // Constants are the single-precision values the scene was tuned with; the arithmetic is done in double
 // precision and stored in single, as everywhere in the scenes.
 #include "scenes/TunnelScene.h"
@@ -159,9 +160,9 @@ void TunnelScene::update(float level, winampVisModule *, float gain) {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    // Lights and material for the scenes that follow, under the model-view matrix as it is: the identity,
-    // after a draw of this scene's own. The values live in InheritedLighting, where later scenes take them
-    // from.
+    // Lights and material for the scenes that follow, under the model-view matrix as it is: the identity
+    // that Render loads before every frame. The values live in InheritedLighting, where later scenes take
+    // them from.
     setTunnelLights();
     setTunnelMaterial();
 
