@@ -10,7 +10,31 @@
 // model-view matrix current when they are set, so the "inherit" functions set them under the matrix ring
 // order has at that moment and give the caller back its own.
 // Add further sources of inherited state here in the same manner.
+//
+// The "inherit" functions can be switched off, for the ring-order test only: a scene then shows nothing but
+// what the scenes before it really left, and the test holds the values set here against that picture. The
+// "set" functions are the sources themselves and always act.
 #pragma once
+
+// On (the default): the "inherit" functions set their values. Off: they do nothing.
+void setInheritedStateExplicit(bool on);
+
+// The metaball surface's lights, exactly as its every update sets them and in its order: GL_LIGHT0's
+// ambient, diffuse, specular and position (3, 3, 3, 1), then GL_LIGHT1's, at (0, 0, 0, 1). The positions are
+// taken through the current model-view matrix.
+void setMetaballLights();
+
+// The metaball surface's material, in its order: colour material on for ambient and diffuse of both faces,
+// the specular colour (1, 1, 1, 0) and the shininess 120.
+void setMetaballMaterial();
+
+// The metaball surface's lights as the metaball lattice leaves them for the scenes after it: its private
+// surface sets them in every update, which Render runs under the identity model-view matrix, so the
+// positions are in eye coordinates: GL_LIGHT0 at (3, 3, 3) and GL_LIGHT1 at the eye. Set here under the
+// identity whatever the current matrix, which the caller gets back. No scene after the lattice sets light
+// colours again; the ribbon scenes move GL_LIGHT0 to the eye, and a scene after them calls
+// inheritLight0AtEye after this.
+void inheritMetaballLights();
 
 // The winding tunnel's lights, exactly as its every update sets them and in its order: GL_LIGHT0's ambient,
 // diffuse, specular and position, then GL_LIGHT1's ambient, diffuse (twice: the second value stays) and
@@ -54,6 +78,14 @@ void inheritLight0AtEye();
 // undetermined), so this is a fixed choice: along +z, which faces the eye for geometry drawn down the view
 // axis without a turn.
 void setCurrentNormalAlongZ();
+
+// The normal the tile trail's sphere map reads, as ring order gives it: the cube lattice leaves the normal
+// array on, pointing at its cubes' normals, whose first four (the +x face) the tiles' indices 0 to 3 pick, so
+// every corner of a tile has the normal (1, 0, 0). The tile scenes between switch that array off, as scenes
+// that neither light nor sphere-map do (its data is another scene's); the tile trail takes the same normal
+// as the current one. Always set, like the normal along z: ring order as this ring runs it no longer hands
+// it on.
+void setCubeLatticeTileNormal();
 // The material ring order leaves after the metaball lattice: its private metaball surface copies every
 // vertex colour into ambient and diffuse through colour material, and the scenes after it switch colour
 // material off, so the last vertex colour stays. That colour is a pastel hue that follows the music, with

@@ -10,7 +10,9 @@
 // with colour material off, so the colours it sets never reach the picture; unit 0's decal takes the colour
 // from the picture and leaves the lit alpha, which the material gives. So that the scene looks the same
 // however it is reached, draw sets the lights, material and normalisation as ring order leaves them
-// (InheritedLighting.h); the cubes' normals are half length, which normalisation makes whole.
+// (InheritedLighting.h): the metaball lattice's lights with GL_LIGHT0 moved to the eye by the ribbon
+// scenes, the lattice's material (diffuse alpha 0.8, the cubes' opacity), and normalisation on, since the
+// cubes' normals are half length.
 // Leaves for later scenes: lighting with GL_LIGHT0 on, normalisation on, the alpha function (GL_GREATER, 0.3)
 // with the alpha test off, blending on, the depth test off; unit 0 active, decaling the base picture, unit 1
 // blending the overlay picture, both with object-linear generation of S and T on; the vertex and normal
@@ -114,9 +116,9 @@ void CubeSpiralScene::draw(winampVisModule *) {
     const double p = breath;
 
     // The light state ring order leaves here, set explicitly (see the file note).
-    inheritTunnelLights();
+    inheritMetaballLights();
     inheritLight0AtEye();
-    inheritUntrackedMaterial();
+    inheritMetaballMaterial();
     inheritNormalisation();
     glAlphaFunc(GL_GREATER, 0.3f);
     glDisable(GL_ALPHA_TEST);

@@ -5,8 +5,9 @@
 // blending on and the depth test off (in draw). The gates are lit with colour material off and without
 // normals of their own, so their colour comes from the lights, the material and the current normal, never
 // from the vertex colours. So that the scene looks the same however it is reached, draw sets those as ring
-// order leaves them (InheritedLighting.h): the winding tunnel's lights with GL_LIGHT0 moved to the eye, the
-// material left untracked, and a fixed current normal along +z, since ring order leaves none defined. It also
+// order leaves them (InheritedLighting.h): the metaball lattice's lights (GL_LIGHT0 at (3, 3, 3) in eye
+// coordinates, GL_LIGHT1 at the eye) and its material (diffuse alpha 0.8, which is the gates' opacity), and
+// a fixed current normal along +z, since ring order leaves none defined. It also
 // switches off the normal array that earlier scenes leave on: the gates' draws would otherwise read normals
 // from another scene's array, perhaps long freed, instead of that current normal. Leaves for later scenes:
 // lighting with GL_LIGHT0 and GL_LIGHT1 on, the depth test off, blending on, unit 1 active and client-active,
@@ -93,9 +94,8 @@ void GateCorridorScene::draw(winampVisModule *) {
     glTexCoordPointer(2, GL_FLOAT, 0, gateTexCoords);
 
     // The light state ring order leaves here, set explicitly (see the file note).
-    inheritTunnelLights();
-    inheritLight0AtEye();
-    inheritUntrackedMaterial();
+    inheritMetaballLights();
+    inheritMetaballMaterial();
     setCurrentNormalAlongZ();
 
     const double L = pulse.loudness;

@@ -16,6 +16,7 @@
 #include "scenes/MetaballScene.h"
 
 #include "platform/platform.h"
+#include "render/InheritedLighting.h"
 #include "render/PastelHues.h"
 #include "render/rand15.h"
 #include "resources/TextureLibrary.h"
@@ -118,26 +119,10 @@ void MetaballScene::update(float level, winampVisModule *, float gain) {
     // 4. Level range.
     levelRange.take(L);
 
-    // 5. Lights and material, in eye coordinates (the model-view matrix is the identity here).
-    const GLfloat ambient0[] = {0.3f, 0.9f, 0.0f, 1.0f};
-    const GLfloat ambient1[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat specular[] = {1.0f, 0.0f, 0.8f, 1.0f};
-    const GLfloat position0[] = {3.0f, 3.0f, 3.0f, 1.0f};
-    const GLfloat position1[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient0);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, position0);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient1);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT1, GL_POSITION, position1);
-    const GLfloat materialSpecular[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, materialSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 120.0f);
+    // 5. Lights and material, in eye coordinates (Render runs the update under the identity model-view
+    // matrix). The values live in InheritedLighting, where the scenes after the metaball lattice take them.
+    setMetaballLights();
+    setMetaballMaterial();
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);

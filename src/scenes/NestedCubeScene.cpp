@@ -7,7 +7,9 @@
 // lit with colour material off, so their colour never comes from the pastel colour it sets (which stays
 // unseen, as the scene was designed); unit 0's decal takes the colour from the picture and leaves the lit
 // alpha, which the material gives. So that the scene looks the same however it is reached, draw sets the
-// lights, material and normalisation as ring order leaves them (InheritedLighting.h). It draws in one run of
+// lights, material and normalisation as ring order leaves them (InheritedLighting.h): the metaball
+// lattice's lights with GL_LIGHT0 moved to the eye by the ribbon scenes, the lattice's material (diffuse
+// alpha 0.8, the cubes' opacity), normalisation on. It draws in one run of
 // quads, not from arrays, so no array an earlier scene left is read.
 // Leaves for later scenes: lighting with GL_LIGHT0 on, normalisation on, blending on with (GL_SRC_ALPHA,
 // GL_ONE), the depth test off with the depth function GL_LEQUAL, clear colour (0, 0, 0, 0.5), clear depth 1,
@@ -97,9 +99,9 @@ void NestedCubeScene::draw(winampVisModule *) {
     const double t = pulse.clockTotal;
 
     // The light state ring order leaves here, set explicitly (see the file note).
-    inheritTunnelLights();
+    inheritMetaballLights();
     inheritLight0AtEye();
-    inheritUntrackedMaterial();
+    inheritMetaballMaterial();
     inheritNormalisation();
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);

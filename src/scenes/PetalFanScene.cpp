@@ -9,10 +9,10 @@
 // is the texture's and their opacity the lit alpha, which is the material's diffuse alpha; the sphere maps
 // take their coordinates from the current normal, as no normal array is used. None of the described steps
 // sets these, so that the picture is the same however the scene is reached it sets them from
-// InheritedLighting.h: the material as the metaball lattice before it leaves it (diffuse alpha 0.8), the
-// normalisation ring order leaves on, the fixed current normal, and GL_LIGHT0 at the eye. The light's
-// position does not reach the picture (only the lit RGB depends on it); the eye is a fixed choice, since in
-// ring order the metaball lattice moves the light last, through a camera that follows the music. The normal
+// InheritedLighting.h as the metaball lattice before it leaves them: its lights (GL_LIGHT0 at (3, 3, 3) in
+// eye coordinates) and its material (diffuse alpha 0.8); and the normalisation ring order leaves on and the
+// fixed current normal. The lights' positions barely reach the picture (only the lit RGB depends on them,
+// and the decal replaces it on unit 0). The normal
 // array is switched off, so that no draw reads another scene's normals, and GL_TEXTURE_2D is switched on
 // on both units the scene samples.
 // Leaves for later scenes: lighting and GL_LIGHT0 on, colour material off, blending off, the depth test
@@ -58,7 +58,7 @@ void PetalFanScene::update(float level, winampVisModule *, float gain) {
 
 void PetalFanScene::draw(winampVisModule *) {
     // What ring order leaves for a lit, sphere-mapped scene without normals or material of its own.
-    inheritLight0AtEye();
+    inheritMetaballLights();
     inheritMetaballMaterial();
     inheritNormalisation();
 

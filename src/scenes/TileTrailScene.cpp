@@ -11,11 +11,13 @@
 //
 // Relies on: the director's identity model-view matrix (no camera is set). Sets for itself: the lighting
 // reset and both texture-coordinate arrays at start; at draw the depth function, additive blending, both
-// texture units, the current normal its sphere-mapped modes read (TexturedTile.h) and the depth test off
-// while it draws. Leaves for later scenes: the depth test on with GL_LEQUAL, unit 1 active with its
+// texture units and the depth test off while it draws, and the normal its sphere-mapped modes read: in
+// ring order the tiles read the normal array the cube lattice leaves on its cubes' normals, (1, 0, 0) at
+// the four the tile's indices pick, and the tiles take that normal as the current one, with the array off
+// (InheritedLighting.h). Leaves for later scenes: the depth test on with GL_LEQUAL, unit 1 active with its
 // coordinate generation off, unit 0's generation as the mode set it, the vertex, colour and
 // texture-coordinate arrays on the tile's arrays (which live in the object), and the normal array off with
-// the current normal at (0, 0, 1). The pulse's direction, spin and swing and orbitAngle carry over between
+// the current normal at (1, 0, 0). The pulse's direction, spin and swing and orbitAngle carry over between
 // visits.
 //
 // Constants are the single-precision values the scene was tuned with, except 0.5, 1.5, the 0.1 that
@@ -24,6 +26,7 @@
 #include "scenes/TileTrailScene.h"
 
 #include "platform/platform.h"
+#include "render/InheritedLighting.h"
 #include "render/rand15.h"
 #include "resources/TextureLibrary.h"
 
@@ -110,6 +113,7 @@ void TileTrailScene::draw(winampVisModule *) {
     // 2, 3.
     setTextureUnits();
     tile.pointArrays(multitexture);
+    setCubeLatticeTileNormal(); // what the sphere-mapped modes read (see the file note)
 
     // 4. The orbit, nearer as the music gets louder, and the tumble.
     glPushMatrix();

@@ -170,18 +170,21 @@ TEST_F(GateCorridorGL, DrawsWithTheLightsMaterialAndNormalRingOrderLeavesWhateve
         const char *what;
         std::vector<float> actual, expected;
     };
-    std::vector<float> normal(3), light0(4), light1(4), diffuse1(4), material(4);
+    std::vector<float> normal(3), light0(4), light1(4), diffuse1(4), specular1(4), material(4);
     glGetFloatv(GL_CURRENT_NORMAL, normal.data());
     glGetLightfv(GL_LIGHT0, GL_POSITION, light0.data());
     glGetLightfv(GL_LIGHT1, GL_POSITION, light1.data());
     glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse1.data());
+    glGetLightfv(GL_LIGHT1, GL_SPECULAR, specular1.data());
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, material.data());
+    // As the metaball lattice's surface leaves them, in eye coordinates, and its colour at a steady level.
     const Value values[] = {
         {"current normal", normal, {0, 0, 1}},
-        {"GL_LIGHT0 at the eye", light0, {0, 0, 0, 1}},
-        {"GL_LIGHT1 where the tunnel puts it, in eye coordinates", light1, {3, 3, 5, 6}},
-        {"GL_LIGHT1's diffuse colour", diffuse1, {2, 3, 4, 4}},
-        {"the untracked material's diffuse colour", material, {1, 1, 1, 1}},
+        {"GL_LIGHT0 where the metaball surface puts it", light0, {3, 3, 3, 1}},
+        {"GL_LIGHT1 at the eye", light1, {0, 0, 0, 1}},
+        {"GL_LIGHT1's diffuse colour", diffuse1, {1, 1, 1, 1}},
+        {"GL_LIGHT1's specular colour", specular1, {1, 0, 0.8f, 1}},
+        {"the metaball surface's colour as material", material, {1, 0.75f, 0.5f, 0.8f}},
     };
     for (const Value &v : values)
         EXPECT_EQ(v.actual, v.expected) << v.what;

@@ -252,7 +252,8 @@ TEST_F(PetalFanGL, LightsWithTheStateRingOrderLeavesWhateverTheMatrixAndCurrentS
 
     GLfloat position[4];
     glGetLightfv(GL_LIGHT0, GL_POSITION, position);
-    EXPECT_EQ(std::vector<float>(position, position + 4), (std::vector<float>{0, 0, 0, 1})) << "at the eye";
+    EXPECT_EQ(std::vector<float>(position, position + 4), (std::vector<float>{3, 3, 3, 1}))
+        << "where the metaball surface puts it, in eye coordinates";
     // The metaball lattice's surface colour in silence, (1, 0.75, 0.5) at 0.8, its specular and shininess.
     const struct {
         GLenum parameter;

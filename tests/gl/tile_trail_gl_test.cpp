@@ -112,7 +112,7 @@ TEST_F(TileTrailGL, OscillatorTurnsBackAtAFortiethOfTheLoudness) {
     EXPECT_NEAR(highest, 1.01f, 1e-4);
 }
 
-TEST_F(TileTrailGL, DrawLeavesDepthTestOnWithLequalUnit1WithoutGenerationAndItsOwnArrays) {
+TEST_F(TileTrailGL, DrawLeavesDepthTestOnWithLequalUnit1WithoutGenerationItsOwnArraysAndTheLatticeNormal) {
     struct Case {
         int mode;
         bool unit0Generates;
@@ -130,7 +130,8 @@ TEST_F(TileTrailGL, DrawLeavesDepthTestOnWithLequalUnit1WithoutGenerationAndItsO
         scene->modeChoice = c.mode;
         frame(*scene, 30);
 
-        expectArraysInside(scene.get(), sizeof(TileTrailScene));
+        // The +x normal of the cube lattice's arrays, as ring order leaves them for the tiles.
+        expectArraysInside(scene.get(), sizeof(TileTrailScene), {1, 0, 0});
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));

@@ -55,15 +55,16 @@ inline void leaveStaleNormalArray() {
     glNormal3f(0.6f, 0.8f, 0.0f);
 }
 
-// After a tile scene's draw: the normal array off and the current normal GL's initial one, and the arrays it
-// drew from inside the scene object, where they stay valid for whatever draws next.
-inline void expectArraysInside(const void *object, size_t size) {
+// After a tile scene's draw: the normal array off and the current normal the one it drew with (GL's initial
+// one unless said), and the arrays it drew from inside the scene object, where they stay valid for whatever
+// draws next.
+inline void expectArraysInside(const void *object, size_t size, const GLfloat (&drawnNormal)[3] = {0, 0, 1}) {
     EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
     GLfloat normal[3];
     glGetFloatv(GL_CURRENT_NORMAL, normal);
-    EXPECT_EQ(normal[0], 0.0f);
-    EXPECT_EQ(normal[1], 0.0f);
-    EXPECT_EQ(normal[2], 1.0f);
+    EXPECT_EQ(normal[0], drawnNormal[0]);
+    EXPECT_EQ(normal[1], drawnNormal[1]);
+    EXPECT_EQ(normal[2], drawnNormal[2]);
     const char *begin = static_cast<const char *>(object);
     for (GLenum pointer : {GL_VERTEX_ARRAY_POINTER, GL_COLOR_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_POINTER}) {
         GLvoid *at = nullptr;

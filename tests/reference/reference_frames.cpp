@@ -32,46 +32,6 @@ const AudioClip &demoTrack() {
     return clip;
 }
 
-std::vector<uint8_t> readView() {
-    std::vector<uint8_t> bottomUp(size_t(referenceWidth) * referenceHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, referenceWidth, referenceHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> topDown(bottomUp.size());
-    const size_t row = size_t(referenceWidth) * 3;
-    for (int y = 0; y < referenceHeight; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(referenceHeight - 1 - y) * row), row,
-                    topDown.begin() + std::ptrdiff_t(size_t(y) * row));
-    return topDown;
-}
-
-// The plug-in started as the GL tests start it, for the life of the object.
-class StartedPlugin {
-  public:
-    StartedPlugin() {
-        platform::setMessageAnswerer(
-            [](const platform::MessageRequest &) { return int(platform::answerNo); });
-        platform::setVirtualClock(uint64_t(3600) * 1000000u);
-        winampVisModule *module = winampVisGetHeader()->getModule(0);
-        platform::setProfileOverride(module->description, "width", 640);
-        platform::setProfileOverride(module->description, "height", 480);
-        if (module->Init(module) != 0)
-            return;
-        vis = module;
-        resizeView(referenceWidth, referenceHeight);
-    }
-    ~StartedPlugin() {
-        if (vis)
-            vis->Quit(vis);
-        platform::clearProfileOverrides();
-        platform::clearVirtualClock();
-        platform::setMessageAnswerer(nullptr);
-    }
-    StartedPlugin(const StartedPlugin &) = delete;
-    StartedPlugin &operator=(const StartedPlugin &) = delete;
-
-    winampVisModule *vis = nullptr;
-};
-
 // The scene built and started afresh, run for the lead-in up to the moment; its last frame.
 std::vector<uint8_t> renderMoment(winampVisModule *vis, const SceneEntry &entry,
                                   const ReferenceMoment &moment) {
@@ -99,10 +59,42 @@ std::vector<uint8_t> renderMoment(winampVisModule *vis, const SceneEntry &entry,
         scene->draw(vis);
         platform::advanceVirtualClock(1000000u / framesPerSecond);
     }
-    return readView();
+    return readReferenceView();
 }
 
 } // namespace
+
+std::vector<uint8_t> readReferenceView() {
+    std::vector<uint8_t> bottomUp(size_t(referenceWidth) * referenceHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, referenceWidth, referenceHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    const size_t row = size_t(referenceWidth) * 3;
+    for (int y = 0; y < referenceHeight; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(referenceHeight - 1 - y) * row), row,
+                    topDown.begin() + std::ptrdiff_t(size_t(y) * row));
+    return topDown;
+}
+
+StartedPlugin::StartedPlugin() {
+    platform::setMessageAnswerer([](const platform::MessageRequest &) { return int(platform::answerNo); });
+    platform::setVirtualClock(uint64_t(3600) * 1000000u);
+    winampVisModule *module = winampVisGetHeader()->getModule(0);
+    platform::setProfileOverride(module->description, "width", 640);
+    platform::setProfileOverride(module->description, "height", 480);
+    if (module->Init(module) != 0)
+        return;
+    vis = module;
+    resizeView(referenceWidth, referenceHeight);
+}
+
+StartedPlugin::~StartedPlugin() {
+    if (vis)
+        vis->Quit(vis);
+    platform::clearProfileOverrides();
+    platform::clearVirtualClock();
+    platform::setMessageAnswerer(nullptr);
+}
 
 std::string referenceFileName(const SceneEntry &entry, const ReferenceMoment &moment) {
     return std::string(entry.name) + "-" + moment.name + ".png";

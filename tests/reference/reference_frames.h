@@ -12,6 +12,8 @@
 
 #include "scene/SceneRing.h"
 
+struct winampVisModule;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +31,22 @@ struct ReferenceMoment {
 // clang-format off
 inline constexpr ReferenceMoment referenceMoments[] = {{"quiet", 8.0}, {"loud", 26.0}};
 // clang-format on
+
+// The reference-sized corner of the frame drawn last, as RGB, top row first.
+std::vector<uint8_t> readReferenceView();
+
+// The plug-in started as the GL tests start it, for the life of the object: 640 × 480 from the settings, the
+// start-up question answered No, a virtual clock; then the view narrowed to the reference size. vis is null
+// when Init failed.
+class StartedPlugin {
+  public:
+    StartedPlugin();
+    ~StartedPlugin();
+    StartedPlugin(const StartedPlugin &) = delete;
+    StartedPlugin &operator=(const StartedPlugin &) = delete;
+
+    winampVisModule *vis = nullptr;
+};
 
 // "CubeStackScene-quiet.png": by the scene's name, not its ring position, which moves as scenes join.
 std::string referenceFileName(const SceneEntry &entry, const ReferenceMoment &moment);
