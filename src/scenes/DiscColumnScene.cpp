@@ -3,8 +3,10 @@
 // the discs' own coordinates (the rim at (cos, sin) of each degree, the centre at a point that moves with
 // the loudness); unit 1 blends its texture in at the one coordinate it holds, since the discs send
 // coordinates for unit 0 only. That coordinate is GL's (0, 0), which no scene of the ring changes, and the
-// environment colour GL's black, so an overlay whose corner is white (picture 2, in three of the six pairs)
-// darkens the discs almost to nothing; this is how the scene is made, and it is kept.
+// environment colour GL's black, so every disc keeps one minus the overlay's texel there, the mean of its
+// four corner pixels: an overlay with a bright corner would leave the discs black. Both overlays, pictures 2
+// and 3 (library indices 1 and 2), are painted dark around their corners for this scene (the nebula's thin
+// violet gas, the marble's black stone), so all six pairs show their discs, dimmed by a few per cent.
 // Relies on: the director's identity model-view matrix; the projection set up with the display; unit 1's
 // current texture coordinate and texture environment colour as GL or the scenes before it leave them.
 // Sets for itself: lighting and fog off and the coordinate arrays of both units on (in start), then both

@@ -145,3 +145,30 @@ TEST(Pictures, AreDarkAtHeartWithBrightColouredStructuresAndAllDifferent) {
     }
     EXPECT_EQ(distinct.size(), 23u);
 }
+
+// The disc column blends its overlay, picture 2 or 3, in at texture coordinate (0, 0) towards black: GL reads
+// the four corner pixels there and every disc keeps one minus their colour. So both pictures are dark all
+// through the JPEG's 8 × 8 block at each corner, the pixels the corner pixel is coded with: no channel above
+// 32, which keeps at least 87 % of every disc.
+TEST(Pictures, TheDiscColumnsOverlaysAreDarkInTheirCornerBlocks) {
+    for (int number : {2, 3}) {
+        SCOPED_TRACE(picturePath(number));
+        Decoded picture = decode(picturePath(number));
+        ASSERT_EQ(picture.error, "");
+        ASSERT_EQ(picture.components, 3);
+        ASSERT_GE(std::min(picture.width, picture.height), 16);
+        int brightest = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                for (int cornerY : {y, picture.height - 1 - y}) {
+                    for (int cornerX : {x, picture.width - 1 - x}) {
+                        const size_t at = 3 * (static_cast<size_t>(cornerY) * picture.width + cornerX);
+                        brightest = std::max({brightest, int(picture.rgb[at]), int(picture.rgb[at + 1]),
+                                              int(picture.rgb[at + 2])});
+                    }
+                }
+            }
+        }
+        EXPECT_LE(brightest, 32);
+    }
+}

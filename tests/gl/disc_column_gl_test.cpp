@@ -1,7 +1,7 @@
 // The disc column scene on a real GL context with the plug-in's pictures: where its thirty discs sit, how
 // large they are, how they are coloured and which coordinates unit 0 gets, as GL receives them (feedback
 // mode), quiet and loud; that every disc takes the next random number as its green; the texture pair its
-// start picks and how its draw leaves the two units and the fog.
+// start picks and how its draw leaves the two units and the fog; and that every pair shows its discs.
 //
 // Random numbers here are worked out from the generator's rule (state := state × 214013 + 2531011 mod 2³²,
 // result (state >> 16) & 0x7FFF) with a line of python3, never with the scene's own expressions.
@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -151,6 +153,41 @@ TEST_F(DiscColumnGL, StartPicksTheTexturePairAndDrawSwitchesGenerationOffOnBothU
                                     GL_SPHERE_MAP, GL_BLEND}));
         expectAddedBlendingWithoutDepthTest();
         EXPECT_FALSE(glIsEnabled(GL_FOG)) << "the draw leaves the fog alone";
+    }
+}
+
+TEST_F(DiscColumnGL, EveryTexturePairShowsTheDiscsQuietAndLoud) {
+    // Unit 1 blends its overlay in at the one coordinate it holds, towards a black environment colour, so
+    // each disc keeps one minus the overlay's texel there; with a bright texel every pair that overlays
+    // that picture is black. Measured: in every pair 37 to 76 % of the pixels have a channel above 16,
+    // quiet or loud; with the marble's old white corner its three pairs had none, not one pixel above 8.
+    // A quarter lies well between. Each seed's next number is the value, which picks the row.
+    const DiscStartCase pairs[] = {
+        {3379492417u, 6, 0, 1, 2}, {4207146561u, 7, 1, 2, 1},  {739833409u, 8, 2, 1, 1},
+        {1567487553u, 9, 3, 2, 2}, {2395141697u, 10, 4, 2, 2}, {3222795841u, 11, 5, 1, 1},
+    };
+    for (const DiscStartCase &c : pairs) {
+        for (float loudness : {0.0f, 60.0f}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", loudness " << loudness);
+            expectStart(*scene, library(), c);
+            // Through the display's projection, onto black, as the director draws a frame.
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(45.0, 1.0, 0.1, 100.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            pose(loudness, 0, 0);
+            scene->draw(&vis);
+            std::vector<uint8_t> rgb(64 * 64 * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            size_t lit = 0;
+            for (size_t i = 0; i < rgb.size(); i += 3)
+                lit += std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) > 16;
+            EXPECT_GT(lit, 64u * 64u / 4) << "the discs show";
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// Paint.cpp — the glow splat and the final tone curve shared by all pictures.
+// Paint.cpp — the glow splat, the corner patch and the final tone curve shared by all pictures.
 #include "Paint.h"
 
 void Image::addGlow(float u, float v, float radius, Rgb colour) {
@@ -15,6 +15,21 @@ void Image::addGlow(float u, float v, float radius, Rgb colour) {
                 continue;
             }
             at(((x % w) + w) % w, ((y % h) + h) % h) += colour * weight;
+        }
+    }
+}
+
+void Image::paintCorners(Rgb colour, float core, float reach) {
+    for (int y = 0; y < h; ++y) {
+        float cy = static_cast<float>(y) + 0.5f;
+        float dy = std::min(cy, static_cast<float>(h) - cy);
+        for (int x = 0; x < w; ++x) {
+            float cx = static_cast<float>(x) + 0.5f;
+            float dx = std::min(cx, static_cast<float>(w) - cx);
+            float weight = 1.0f - smoothstep(core, reach, std::sqrt(dx * dx + dy * dy));
+            if (weight > 0.0f) {
+                at(x, y) = mix(at(x, y), colour, weight);
+            }
         }
     }
 }

@@ -79,6 +79,10 @@ class Image {
     // the edges so that a seamless picture stays seamless.
     void addGlow(float u, float v, float radius, Rgb colour);
 
+    // Mixes the pixels around the picture's corner point, where its four corners meet when it is tiled,
+    // towards `colour`: wholly within `core` pixels of it, fading to nothing at `reach` pixels.
+    void paintCorners(Rgb colour, float core, float reach);
+
   private:
     int w, h;
     std::vector<Rgb> pixels;

@@ -26,7 +26,7 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(folder);
         for (int i = 0; i < 23; ++i) {
             Image image(pictures[i].width, pictures[i].height);
-            pictures[i].paint(image);
+            paintPicture(pictures[i], image);
             writeJpeg((folder / ("Pelagor" + std::to_string(i + 1) + ".jpg")).string(), image);
         }
         std::ofstream manifest(argv[2]);

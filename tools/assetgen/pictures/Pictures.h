@@ -1,17 +1,26 @@
 // Pictures.h — the 23 Pelagor pictures: one painter each, grouped by family in their own files, and the
-// table that gives every picture its number, size and painter. Each painter fills the image it is handed
-// from a fixed seed of its own, so a picture never changes unless its painter does.
+// table that gives every picture its number, size, painter and, where a scene samples the picture at one
+// fixed coordinate, the colour it finds there. Each painter fills the image it is handed from a fixed seed of
+// its own, so a picture never changes unless its painter or its table entry does.
 #pragma once
 
 #include "Paint.h"
 
+#include <optional>
+
 struct Picture {
     int width, height;
     void (*paint)(Image &image);
+    // Painted over the corners after the painter, for the pictures a scene samples at texture coordinate
+    // (0, 0); why, and how large the patch is, is told beside the table.
+    std::optional<Rgb> corner = std::nullopt;
 };
 
 // Pelagor1.jpg … Pelagor23.jpg, in order.
 extern const Picture pictures[23];
+
+// Fills image with the picture: its painter, then its corner patch if it has one.
+void paintPicture(const Picture &picture, Image &image);
 
 // Plasma.cpp
 void paintPlasmaBands(Image &image);
