@@ -163,14 +163,21 @@ def _why_wine_cannot_run():
 
 
 def _boot(display):
-    """Makes the large screen's prefix ready: booted, and with X windows left unmanaged."""
+    """Makes the large screen's prefix ready: booted, with X windows left unmanaged and no crash dialog."""
     env = wine_environment(display)
     if _run_logged([WINE, "wineboot", "-i"], env, "wineboot.log", timeout=600) != 0:
         sys.exit("wineboot failed; see " + _log_path("wineboot.log"))
-    # Without a window manager, Wine waits two seconds for one whenever a managed window is destroyed.
-    command = [WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"]
-    if _run_logged(command, env, "reg.log", timeout=120) != 0:
-        sys.exit("reg add failed; see " + _log_path("reg.log"))
+    settings = [
+        # Without a window manager, Wine waits two seconds for one whenever a managed window is destroyed.
+        (r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N"),
+        # A crash in the plug-in ends the host with Wine's backtrace on stderr, instead of a crash dialog that
+        # waits for a click on a screen nobody sees until the test times out.
+        (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "REG_DWORD", "0"),
+    ]
+    for key, name, kind, value in settings:
+        command = [WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"]
+        if _run_logged(command, env, f"reg-{name}.log", timeout=120) != 0:
+            sys.exit("reg add failed; see " + _log_path(f"reg-{name}.log"))
     # Ending the server writes the registry out, so that the copies below hold it.
     _stop_server(PREFIX, display)
 
