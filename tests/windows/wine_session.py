@@ -5,8 +5,9 @@ win32 build, the 64-bit one for win64): two Xvfbs on free displays, each with a 
 build folder and a persistent wineserver of its own. The large screen holds every window the plug-in can ask
 for; the other is 1024 x 768, the plug-in's default size, so that a fullscreen request passed on to Wine can be
 granted there (Wine under Xvfb offers the screen's own size and no other). The second prefix is a copy of the
-first, made after it was booted: a wineserver keeps the display it first met for every process of its prefix,
-so each screen needs a prefix of its own.
+first, made after it was booted: Wine keeps the screen sizes and modes its desktop found at the session's start
+for every later process of that prefix, whatever display the process names, so each screen needs a prefix
+and a wineserver of its own.
 
 `python3 wine_session.py setup` makes it (a CTest setup fixture) and `python3 wine_session.py cleanup` ends it
 (the cleanup fixture); the tests read its description from the state file that setup writes, and end through
@@ -148,7 +149,7 @@ def _write_state(state):
 def _why_wine_cannot_run():
     """None when this build's Wine loader starts, else why it cannot run on this machine: the kernel runs no
     programs of its kind, or (for the 32-bit Wine, which scripts/bootstrap installs only where the kernel runs
-    32-bit programs) it is not installed. Any other failure is an error, not a reason to skip."""
+    32-bit programs) it is not installed. Anything else is no reason to skip: setup's checks then fail."""
     if WINEARCH == "win32" and not os.path.exists(WINE):
         return f"the 32-bit Wine is not installed ({WINE} is missing; scripts/bootstrap installs wine32:i386 " \
                "where the kernel runs 32-bit programs)"
@@ -158,7 +159,6 @@ def _why_wine_cannot_run():
     except OSError as error:
         if error.errno == errno.ENOEXEC:
             return f"this kernel cannot run {WINE} (Exec format error): it runs no {WINEARCH[3:]}-bit programs"
-        raise
     return None
 
 
