@@ -1,4 +1,5 @@
-# The 64-bit twin of the plug-in, built from the same sources so that it can run under Wine.
+# The 64-bit twin of the plug-in, built from the same sources: it runs under 64-bit Wine, also where the kernel
+# runs no 32-bit programs and the shipped DLL cannot run.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)

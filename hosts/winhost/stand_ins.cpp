@@ -75,6 +75,20 @@ void addMode(Event &event, const DEVMODEA *mode) {
         .hex("fields", mode->dmFields);
 }
 
+// The mode the display is in now, as Windows reports it: what a granted request really changed.
+void addCurrentMode(Event &event) {
+    DEVMODEA current;
+    ZeroMemory(&current, sizeof current);
+    current.dmSize = sizeof current;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)) {
+        event.text("now", "unknown");
+        return;
+    }
+    event.number("nowWidth", current.dmPelsWidth)
+        .number("nowHeight", current.dmPelsHeight)
+        .number("nowBits", current.dmBitsPerPel);
+}
+
 LONG WINAPI standInChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
     LONG result = DISP_CHANGE_SUCCESSFUL;
     const DisplayModePolicy policy = session.options->displayMode;
@@ -84,7 +98,9 @@ LONG WINAPI standInChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
         result = DISP_CHANGE_BADMODE;
     Event event = sessionEvent("displaymode");
     addMode(event, mode);
-    event.hex("flags", flags).number("result", result).emit();
+    event.hex("flags", flags).number("result", result);
+    addCurrentMode(event);
+    event.emit();
     return result;
 }
 

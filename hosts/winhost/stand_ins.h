@@ -2,7 +2,8 @@
 // changes the desktop, patched into the plug-in's import table so that a run needs nobody at the screen and
 // leaves the desktop alone. Each one reports the call, then answers it from the command line or passes it on:
 //   MessageBoxA             answered by caption (--answer), or shown for real (--real-messageboxes)
-//   ChangeDisplaySettingsA  accepted or refused without touching the display, or passed on (--display-mode)
+//   ChangeDisplaySettingsA  accepted or refused without touching the display, or passed on (--display-mode);
+//                           the report also carries the mode the display is in afterwards
 //   ShowCursor              passed on; the report shows the display counter it returns
 //   SwapBuffers             passed on, after saving the back buffer on the frame asked for (--save-frame)
 //   RegisterClassA          passed on; the class names let the host check that Quit unregistered them

@@ -7,7 +7,7 @@ import shutil
 import struct
 import unittest
 
-from wine_session import run_host
+from wine_session import main, run_host
 from win32_values import VK_ESCAPE
 
 WINDOWED = ("--answer", "Start FullScreen?=no")
@@ -108,4 +108,4 @@ class FrameRateTitle(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import unittest
 
-from wine_session import run_host, run_winhost_in
+from wine_session import main, run_host, run_winhost_in
 from win32_values import MB_ICONMASK, MB_OK, MB_TYPEMASK
 
 
@@ -91,4 +91,4 @@ class HostRefusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

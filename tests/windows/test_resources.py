@@ -7,7 +7,7 @@ import os
 import shutil
 import unittest
 
-from wine_session import run_host
+from wine_session import main, run_host
 from win32_values import MB_ICONMASK, MB_TYPEMASK
 
 MISSING = ("Pelagor7.jpg",)
@@ -73,4 +73,4 @@ class OversizedPicture(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -11,7 +11,7 @@ import os
 import shutil
 import unittest
 
-from wine_session import run_host
+from wine_session import main, run_host
 from win32_values import VK_RIGHT
 
 RING_SIZE = int(os.environ["TANNIX_RING_SIZE"])
@@ -63,4 +63,4 @@ class RingWalk(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -8,7 +8,7 @@ import struct
 import unittest
 import zlib
 
-from wine_session import run_host
+from wine_session import main, run_host
 from win32_values import (
     MB_ICONMASK,
     MB_ICONQUESTION,
@@ -156,4 +156,4 @@ class FirstSceneOnScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()
