@@ -1,9 +1,11 @@
-// CubeStackScene.cpp — seven glowing cubes stacked on the view axis. In silence all seven sit at z = −20, the
-// nearest drawn last and largest; as the level rises they fan out towards (and past) the viewer, grow, shift
-// colour through the cube's bands, and the stack turns faster with the square of the level.
-// Relies on: the director's identity model-view matrix. Sets for itself: lighting, fog and colour material
-// off, depth test off, additive blending. Leaves for later scenes: the depth test off, the level cube's
-// light, material and texture-unit modes (unit 1 active), and the vertex, normal, colour and
+// CubeStackScene.cpp — seven glowing cubes stacked on the view axis. In silence all seven sit at z = −20, all
+// of one size; as the level rises they fan out towards (and past) the viewer, the first drawn nearest and the
+// last drawn largest, grow, shift colour through the cube's bands, and the stack turns faster with the square
+// of the level.
+// Relies on: the director's identity model-view matrix, and, while the cube sphere-maps unit 0, normalisation
+// as the scenes before it leave it, since the cube's normals are half length. Sets for itself: lighting, fog
+// and colour material off, depth test off, additive blending. Leaves for later scenes: the depth test off,
+// the level cube's light, material and texture-unit modes (unit 1 active), and the vertex, normal, colour and
 // texture-coordinate arrays enabled on the cube's live arrays. spin, swing and direction carry over from one
 // visit to the next; start only picks new textures, restarts the seconds count and moves the cube's texture
 // mode on.
@@ -74,7 +76,7 @@ void CubeStackScene::draw(winampVisModule *) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
 
-    // Far cube first: n runs 10 down to 4, the later cubes nearer and larger.
+    // Nearest cube first: n runs 10 down to 4, the later cubes further back and larger.
     const double spread = loudness * double(0.02f);
     for (int k = 0; k < stackDepth; ++k) {
         const int n = 10 - k;

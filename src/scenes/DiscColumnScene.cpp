@@ -15,7 +15,8 @@
 // Leaves for later scenes: generation off on both units with the sphere-map mode set (unit 0 modulating,
 // unit 1 blending), unit 1 active, and the current colour of the last disc. The pulse's motion carries
 // over between visits; start restarts its clock and picks a new texture pair.
-// It draws no arrays, so the arrays and pointers earlier scenes left are neither read nor changed.
+// It draws no arrays, so the arrays and pointers earlier scenes left are never read, and changed only by
+// start, which switches both units' coordinate arrays on.
 // Constants are the single-precision values the scene was tuned with; the arithmetic on them is done in
 // double precision.
 #include "scenes/DiscColumnScene.h"

@@ -16,7 +16,8 @@
 // loudest (above about 106) all of them, so very loud music empties the picture until it calms down.
 // The first texture pair names texture 23 for both units, one past the library's last (22); the library's
 // lookup wraps every index into its range, so that pair draws with picture 1 (index 0) on both units.
-// It draws no arrays, so the arrays and pointers earlier scenes left are neither read nor changed.
+// It draws no arrays, so the arrays and pointers earlier scenes left are never read, and changed only by
+// start, which switches both units' coordinate arrays on.
 // Constants are the single-precision values the scene was tuned with; the arithmetic on them is done in
 // double precision.
 #include "scenes/DiscRosetteScene.h"

@@ -12,7 +12,8 @@
 // rather than taken as found, because the scene can also be reached without any scene having set them, and
 // then GL's own fog hides the whole picture. The pulse's motion carries over between
 // visits; start restarts its clock and picks a new texture pair.
-// It draws no arrays, so the arrays and pointers earlier scenes left are neither read nor changed.
+// It draws no arrays, so the arrays and pointers earlier scenes left are never read, and changed only by
+// start, which switches both units' coordinate arrays on.
 // Constants are the single-precision values the scene was tuned with; the arithmetic on them is done in
 // double precision.
 #include "scenes/DiscTunnelScene.h"

@@ -13,11 +13,11 @@
 // lighting with GL_LIGHT0 and GL_LIGHT1 on, the depth test off, blending on, unit 1 active and client-active,
 // unit 0 sphere-mapping, unit 1's generation off in eye-linear mode, the vertex, colour and both coordinate
 // arrays on and pointing into this object, the normal array off, and the model-view matrix moved along z by
-// the gates' translations. gateDepth and the pulse's motion carry over between visits. One departure: a gate
-// whose travel position is not a number (an infinite loudness, from a gain pushed without bound, for two
-// frames running) is sent back to the far end like a gate that has passed the camera, instead of staying lost
-// for every later visit. Constants are the single-precision values the scene was tuned with; the arithmetic
-// on them is done in double precision and stored in single, as everywhere in the scenes.
+// the camera and the gates' translations. gateDepth and the pulse's motion carry over between visits. One
+// departure: a gate whose travel position is not a number (an infinite loudness, from a gain pushed without
+// bound, for two frames running) is sent back to the far end like a gate that has passed the camera, instead
+// of staying lost for every later visit. Constants are the single-precision values the scene was tuned with;
+// the arithmetic on them is done in double precision and stored in single, as everywhere in the scenes.
 #include "scenes/GateCorridorScene.h"
 
 #include "render/InheritedLighting.h"

@@ -3,11 +3,12 @@
 // draw is the one the private scene's drawing leaves.
 // Relies on: the director's identity model-view matrix, the blend function the scenes before it leave, and
 // the private scene for everything it draws with (lights, material, texture units, client arrays).
-// Sets for itself: fog, GL_LIGHT1 and colour material off, GL_LIGHT0 and lighting on, and the texture
-// coordinate arrays of both units on (the private scene's draw switches them off again: its coordinates come
-// from generation). Its picture depends on normalisation, which none of its steps sets: the private surface's
-// normals are not of unit length and the lattice scales them by up to 2 × (0.05 L + 1), so start sets it as
-// ring order leaves it (InheritedLighting.h).
+// Sets for itself, in start: fog, GL_LIGHT1 and colour material off (the private scene's update switches both
+// on again every frame), GL_LIGHT0 and lighting on, and the texture coordinate arrays of both units on (the
+// private scene's draw switches them off again: its coordinates come from generation). Its picture depends on
+// normalisation, which none of its steps sets: the private surface's normals are not of unit length and the
+// lattice scales them by up to 2 × (0.05 L + 1), so start sets it as ring order leaves it
+// (InheritedLighting.h).
 // Leaves for later scenes: the private surface's lights, which its update places under the identity
 // model-view matrix that Render loads before every frame (GL_LIGHT0 at (3, 3, 3) in eye coordinates,
 // GL_LIGHT1 at the eye), whatever matrix the lattice's draw ends with; and the state the private scene's draw

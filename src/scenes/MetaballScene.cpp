@@ -212,7 +212,8 @@ void MetaballScene::sampleField() {
 }
 
 void MetaballScene::draw(winampVisModule *) {
-    // 1-4. Blending on (with the display's GL_SRC_ALPHA, GL_ONE); placement, swelling and tumbling.
+    // 1-4. Blending on, with the function the scene before leaves (the cube stack's GL_SRC_ALPHA, GL_ONE in
+    // ring order); placement, swelling and tumbling.
     glEnable(GL_BLEND);
     const double l = L;
     const double approach = 0.05f * l;
@@ -231,8 +232,8 @@ void MetaballScene::draw(winampVisModule *) {
     glEnable(GL_TEXTURE_2D);
     polygoniseSurface();
 
-    // 7. Texture units: unit 0 object-linear and modulated; unit 1 sphere-mapped and decalled for the first
-    // ten seconds, then object-linear, blended or decalled by the mode choice.
+    // 7. Texture units: unit 0 object-linear and modulated; unit 1 sphere-mapped and decalled while no more
+    // than ten whole seconds have passed, then object-linear, blended or decalled by the mode choice.
     multitexture.activeTexture(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);

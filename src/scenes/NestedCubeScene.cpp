@@ -9,8 +9,8 @@
 // alpha, which the material gives. So that the scene looks the same however it is reached, draw sets the
 // lights, material and normalisation as ring order leaves them (InheritedLighting.h): the metaball
 // lattice's lights with GL_LIGHT0 moved to the eye by the ribbon scenes, the lattice's material (diffuse
-// alpha 0.8, the cubes' opacity), normalisation on. It draws in one run of
-// quads, not from arrays, so no array an earlier scene left is read.
+// alpha 0.8, the cubes' opacity), normalisation on. It draws each cube in one run of quads, not from arrays,
+// so no array an earlier scene left is read.
 // Leaves for later scenes: lighting with GL_LIGHT0 on, normalisation on, blending on with (GL_SRC_ALPHA,
 // GL_ONE), the depth test off with the depth function GL_LEQUAL, clear colour (0, 0, 0, 0.5), clear depth 1,
 // smooth shading; unit 0 active, decaling the base picture with its generation as this run's projection left

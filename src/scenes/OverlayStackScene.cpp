@@ -7,9 +7,9 @@
 // Sets for itself: lighting and fog off and the coordinate arrays off (in start), the depth test off,
 // additive blending, and both texture units in every layer. Leaves for later scenes: the depth test off,
 // blending on, GL_TEXTURE_2D on both units, unit 0's sphere-map mode with its generation off, unit 1's
-// generation on with the GL_BLEND environment, unit 1 active, and the current colour and normal the last
-// overlay sent. The spin keeps turning across visits, so the layers never repeat a phase; start only
-// draws new texture choices.
+// generation on with the GL_BLEND environment, unit 1 active, the layers' current colour (white at their
+// opacity) and the current normal the last overlay sent. The spin keeps turning across visits, so the layers
+// never repeat a phase; start only draws new texture choices.
 // One departure: the opacity's low byte is taken without ever converting an out-of-range number to an
 // integer, so a gain pushed without bound gives a defined opacity (see layerAlpha).
 // Constants are the single-precision values the scene was tuned with; the arithmetic on them is done in

@@ -11,10 +11,9 @@
 // sets these, so that the picture is the same however the scene is reached it sets them from
 // InheritedLighting.h as the metaball lattice before it leaves them: its lights (GL_LIGHT0 at (3, 3, 3) in
 // eye coordinates) and its material (diffuse alpha 0.8); and the normalisation ring order leaves on and the
-// fixed current normal. The lights' positions barely reach the picture (only the lit RGB depends on them,
-// and the decal replaces it on unit 0). The normal
-// array is switched off, so that no draw reads another scene's normals, and GL_TEXTURE_2D is switched on
-// on both units the scene samples.
+// fixed current normal. The lights' positions do not reach the picture (only the lit RGB depends on them, and
+// the decal replaces it on unit 0). The normal array is switched off, so that no draw reads another scene's
+// normals, and GL_TEXTURE_2D is switched on on both units the scene samples.
 // Leaves for later scenes: lighting and GL_LIGHT0 on, colour material off, blending off, the depth test
 // off, both units sphere-mapping the petal texture (unit 0 decal, unit 1 modulate) with unit 1 active
 // (server and client), the vertex, colour and coordinate arrays on and pointing into this object, the

@@ -6,13 +6,14 @@
 // long the music was loud.
 //
 // Relies on: the director's identity model-view matrix. In mode choice 18 it relies on the scene before for
-// the texture, coordinate generation and environment of both units (unit 0 is not touched at all) and draws
-// with the depth test the director enables, since that mode skips the texture step that switches it off.
+// unit 0's texture and for the coordinate generation and environment of both units (unit 0 is not touched at
+// all; unit 1 shows texture B, which update binds) and draws with the depth test the director enables, since
+// that mode skips the texture step that switches it off.
 // Sets for itself: the texture units by the mode choice, additive blending, lighting off before it draws, and
 // its own vertex, colour, normal and texture-coordinate pointers, so no draw reads another scene's arrays.
 // Leaves for later scenes: GL_LIGHT0 and GL_LIGHTING off, GL_NORMALIZE on, unit 1 active on the server and
-// the client side, the vertex, colour and both texture-coordinate arrays enabled, and every array pointer on
-// the box tables inside this object, which live as long as the ring.
+// the client side, the vertex, colour, normal and both texture-coordinate arrays enabled, and every array
+// pointer on the box tables inside this object, which live as long as the ring.
 //
 // The time phase follows the system tick count, so it does not restart with start; the angle, the wobble and
 // the spin direction carry over between visits. Constants are the single-precision values the scene was
@@ -174,7 +175,7 @@ void SquareTunnelScene::draw(winampVisModule *) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     // The sphere-mapped modes take their coordinates from the normals: the normal array is switched on here
-    // rather than counted on from the scenes before, some of which switch it off.
+    // rather than counted on from the scenes before, since several scenes of the ring switch it off.
     glEnableClientState(GL_NORMAL_ARRAY);
     multitexture.clientActiveTexture(GL_TEXTURE0_ARB);
     glTexCoordPointer(2, GL_FLOAT, 0, boxTexCoords);

@@ -6,13 +6,13 @@
 // pastel hues (twenty random numbers a layer), so the swarm flickers even at a steady level. Tiles are
 // blended additively (the blend function in force, GL_SRC_ALPHA, GL_ONE) with no depth test.
 //
-// Relies on: the director's clear and identity model-view matrix, and the blend function set up with the
-// display. Sets for itself: the lighting reset and both texture-coordinate arrays at start; at draw the
-// camera, both texture units, blending on and the depth test off. Leaves for later scenes: the depth test
-// off, unit 1 active with its generation and environment as the mode set them, the camera on the
-// model-view matrix, the vertex, colour and texture-coordinate arrays on the tile's arrays (which live in
-// the object), and the normal array off with the current normal at (0, 0, 1). The pulse's direction, spin and
-// swing carry over between visits.
+// Relies on: the director's clear and identity model-view matrix, and the blend function the scenes before it
+// leave, (GL_SRC_ALPHA, GL_ONE) in ring order. Sets for itself: the lighting reset and both
+// texture-coordinate arrays at start; at draw the camera, both texture units, blending on and the depth test
+// off. Leaves for later scenes: the depth test off, unit 1 active with its generation and environment as the
+// mode set them, the camera on the model-view matrix, the vertex, colour and texture-coordinate arrays on the
+// tile's arrays (which live in the object), and the normal array off with the current normal at (0, 0, 1).
+// The pulse's direction, spin and swing carry over between visits.
 //
 // Constants are the single-precision values the scene was tuned with, except 0.785, which is double; the
 // arithmetic on them is done in double precision and the results handed to GL in single.

@@ -5,12 +5,12 @@
 // tumbles about the space diagonal. Tiles are blended additively (the blend function in force,
 // GL_SRC_ALPHA, GL_ONE) with no depth test, their opacity rising with the loudness.
 //
-// Relies on: the blend function set up with the display. Sets for itself: the lighting reset and both
-// texture-coordinate arrays at start; at draw the clear, both texture units, blending on and the depth test
-// off. Leaves for later scenes: the depth test off, unit 1 active, the model-view matrix turned by the spin,
-// the vertex, colour and texture-coordinate arrays on the tile's arrays (which live in the object), and the
-// normal array off with the current normal at (0, 0, 1). The pulse's direction, spin and swing, the tint and
-// the highlight counter carry over from one visit to the next.
+// Relies on: the blend function the scenes before it leave, (GL_SRC_ALPHA, GL_ONE) in ring order. Sets for
+// itself: the lighting reset and both texture-coordinate arrays at start; at draw the clear, both texture
+// units, blending on and the depth test off. Leaves for later scenes: the depth test off, unit 1 active, the
+// model-view matrix turned by the spin, the vertex, colour and texture-coordinate arrays on the tile's arrays
+// (which live in the object), and the normal array off with the current normal at (0, 0, 1). The pulse's
+// direction, spin and swing, the tint and the highlight counter carry over from one visit to the next.
 //
 // The constructor takes 2,916 random numbers, six for each of 486 records of a table that nothing ever
 // reads: every later start picks its textures from the sequence those draws leave, so the draws are made

@@ -9,11 +9,13 @@
 // and the oscillator turns at a fortieth of the loudness. orbitAngle follows the spin; only a value above
 // 12.56 wraps (to 0), so a spin that stays negative lets it fall without limit.
 //
-// Relies on: the director's identity model-view matrix (no camera is set). Sets for itself: the lighting
-// reset and both texture-coordinate arrays at start; at draw the depth function, additive blending, both
-// texture units and the depth test off while it draws, and the normal its sphere-mapped modes read: in
-// ring order the tiles read the normal array the cube lattice leaves on its cubes' normals, (1, 0, 0) at
-// the four the tile's indices pick, and the tiles take that normal as the current one, with the array off
+// Relies on: the director's identity model-view matrix (no camera is set), and normalisation on, as ring
+// order leaves it from the square tunnel on: the sphere-mapped modes read the tiles' normal through the
+// trail's shrinking scale. Sets for itself: the lighting reset and both texture-coordinate arrays at start;
+// at draw the depth function, additive blending, both texture units and the depth test off while it draws,
+// and the normal its sphere-mapped modes read: as the scenes were made, the tiles read the normal array the
+// cube lattice leaves on its cubes' normals, (1, 0, 0) at the four the tile's indices pick; the tile scenes
+// before it now switch that array off, so the tiles take that normal as the current one
 // (InheritedLighting.h). Leaves for later scenes: the depth test on with GL_LEQUAL, unit 1 active with its
 // coordinate generation off, unit 0's generation as the mode set it, the vertex, colour and
 // texture-coordinate arrays on the tile's arrays (which live in the object), and the normal array off with

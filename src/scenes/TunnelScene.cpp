@@ -2,8 +2,9 @@
 // The scene draws unlit, yet its update sets the lights and material that the scenes after it inherit, so
 // update keeps the exact order of those calls, the repeated ones included; the calls and their values are
 // shared with those later scenes (InheritedLighting.h). One call is left out: the shininess of 255 the
-// scene was tuned with, past GL's limit of 128, which GL would refuse with an error and ignore. For its first
-// ten seconds it binds nothing and shows whatever textures the scene before it left on the two units.
+// scene was tuned with, past GL's limit of 128, which GL would refuse with an error and ignore. While no more
+// than ten whole seconds of a visit have passed it binds nothing and shows whatever textures the scene before
+// it left on the two units.
 // Constants are the single-precision values the scene was tuned with; the arithmetic is done in double
 // precision and stored in single, as everywhere in the scenes.
 #include "scenes/TunnelScene.h"
