@@ -65,12 +65,14 @@ void inheritNormalisation();
 // GL_LIGHT0 at the eye, as the ribbon bloom scene sets it at the start of every draw: a positional light at
 // (0, 0, 0, 1) through the current model-view matrix, which is the identity there, so the light sits at the
 // eye. It replaces the tunnel's position of GL_LIGHT0 for the scenes after the ribbon bloom; the light's
-// colours stay the tunnel's.
+// colours stay the tunnel's until the metaball lattice, and the lattice's after it (where the wire blob,
+// strand star and ribbon carousel put GL_LIGHT0 at the eye again).
 void setLight0AtEye();
 
 // GL_LIGHT0 at the eye for a scene after the ribbon bloom that lights without placing the light itself: set
 // under the identity model-view matrix whatever the current one, which the caller gets back. A scene that
-// also takes the tunnel's lights calls this after inheritTunnelLights, whose GL_LIGHT0 position it replaces.
+// also takes the metaball lattice's lights calls this after inheritMetaballLights, whose GL_LIGHT0 position
+// it replaces.
 void inheritLight0AtEye();
 
 // A current normal of (0, 0, 1) for lit or sphere-mapped geometry drawn without normals of its own. Ring
@@ -86,10 +88,11 @@ void setCurrentNormalAlongZ();
 // as the current one. Always set, like the normal along z: ring order as this ring runs it no longer hands
 // it on.
 void setCubeLatticeTileNormal();
+
 // The material ring order leaves after the metaball lattice: its private metaball surface copies every
 // vertex colour into ambient and diffuse through colour material, and the scenes after it switch colour
 // material off, so the last vertex colour stays. That colour is a pastel hue that follows the music, with
-// the surface's alpha 0.8; the hue is fixed here to the one the surface shows in silence, (1, 0.75, 0.5).
-// Lit alpha is the diffuse alpha, so 0.8 is what shows where the picture is decaled on. Also the surface's
-// specular (1, 1, 1, 0) and shininess 120. Colour material is left off.
+// the surface's alpha 0.8; the hue is fixed here to the one the surface shows in silence and at any steady
+// level, (1, 0.75, 0.5). Lit alpha is the diffuse alpha, so 0.8 is what shows where the picture is decaled
+// on. Also the surface's specular (1, 1, 1, 0) and shininess 120. Colour material is left off.
 void inheritMetaballMaterial();

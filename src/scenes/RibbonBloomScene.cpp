@@ -2,11 +2,11 @@
 // star of fifteen rings of eight, then six rippled balls among them; all of it added onto the picture with
 // (GL_SRC_ALPHA, GL_ONE), without depth testing. In silence the ribbons lie flat and the balls sit at the
 // bloom's centre; the loudness lifts and twists the ribbons, widens the star and pushes the balls apart.
-// Relies on: the director's identity model-view matrix, under which the light is placed at the eye, and
-// normalisation on, as ring order leaves it from the square tunnel on: the balls' sphere maps read their
-// normals through the copies' scales. Nothing else from earlier scenes. Sets for itself: lighting and fog off
-// (in start), blending, the depth mask and depth test, the texture of unit 0 and the sphere-mapped script
-// textures of both units for the balls.
+// Relies on: the director's identity model-view matrix, under which the light is placed at the eye. Nothing
+// else from earlier scenes. Sets for itself: lighting and fog off (in start), blending, the depth mask and
+// depth test, the texture of unit 0 and the sphere-mapped script textures of both units for the balls, and
+// normalisation as ring order leaves it from the square tunnel on (InheritedLighting.h): the balls' sphere
+// maps read their normals through the copies' scales.
 // Leaves for later scenes: GL_LIGHT0 at the eye and switched off (the position comes from InheritedLighting,
 // where later scenes take it), the clear colour (0, 0, 0, 0.5), blending and the depth test off, the blend
 // function (GL_SRC_ALPHA, GL_ONE), unit 1 active with its generation off and unit 0's sphere-map generation
@@ -79,6 +79,7 @@ void RibbonBloomScene::draw(winampVisModule *) {
     const double t = pulse.clockTotal;
     const double T = 2.0 * t;
 
+    inheritNormalisation();
     placeLightAndCamera(t, L);
     setRibbonState(L);
 

@@ -3,11 +3,11 @@
 // (GL_SRC_ALPHA, GL_ONE), without depth testing. Each ribbon lies flat at its start and swings out, upside
 // down, towards its end; the loudness lifts and twists it. In silence the balls have the scales −3 to 2:
 // three mirrored, one collapsed to a point, two upright; the loudness adds 1/120 to every scale per unit.
-// Relies on: the director's identity model-view matrix, under which the light is placed at the eye, and
-// normalisation on, as ring order leaves it from the square tunnel on: the balls' sphere map reads their
-// normals through the balls' scales. Nothing else from earlier scenes. Sets for itself: lighting and fog off
-// (in start), the texture units, blending, the depth mask and depth test, the colours, and unit 0's
-// sphere-map generation for the balls.
+// Relies on: the director's identity model-view matrix, under which the light is placed at the eye. Nothing
+// else from earlier scenes. Sets for itself: lighting and fog off (in start), the texture units, blending,
+// the depth mask and depth test, the colours, unit 0's sphere-map generation for the balls, and normalisation
+// as ring order leaves it from the square tunnel on (InheritedLighting.h): the balls' sphere map reads their
+// normals through the balls' scales.
 // Leaves for later scenes: GL_LIGHT0 at the eye and switched on (with lighting off here; the position comes
 // from InheritedLighting, where later scenes take it), blending and the depth test off, the depth mask on,
 // the blend function (GL_SRC_ALPHA, GL_ONE), unit 0 active and textured with the ribbon texture in
@@ -74,6 +74,7 @@ void RibbonCarouselScene::draw(winampVisModule *) {
     const double L = pulse.loudness;
     const double t = pulse.clockTotal;
     const double T = 2.0 * t;
+    inheritNormalisation();
 
     // The list lives only within this draw. Without a name from GL there are no ribbons this frame: glNewList
     // refuses the name 0 with an error, and the ribbons would be drawn once, straight, outside the carousel.

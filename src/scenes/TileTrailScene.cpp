@@ -9,11 +9,11 @@
 // and the oscillator turns at a fortieth of the loudness. orbitAngle follows the spin; only a value above
 // 12.56 wraps (to 0), so a spin that stays negative lets it fall without limit.
 //
-// Relies on: the director's identity model-view matrix (no camera is set), and normalisation on, as ring
-// order leaves it from the square tunnel on: the sphere-mapped modes read the tiles' normal through the
-// trail's shrinking scale. Sets for itself: the lighting reset and both texture-coordinate arrays at start;
-// at draw the depth function, additive blending, both texture units and the depth test off while it draws,
-// and the normal its sphere-mapped modes read: as the scenes were made, the tiles read the normal array the
+// Relies on: the director's identity model-view matrix (no camera is set). Sets for itself: the lighting
+// reset and both texture-coordinate arrays at start; at draw the depth function, additive blending, both
+// texture units and the depth test off while it draws, normalisation as ring order leaves it from the square
+// tunnel on (the sphere-mapped modes read the tiles' normal through the trail's shrinking scale), and the
+// normal its sphere-mapped modes read: as the scenes were made, the tiles read the normal array the
 // cube lattice leaves on its cubes' normals, (1, 0, 0) at the four the tile's indices pick; the tile scenes
 // before it now switch that array off, so the tiles take that normal as the current one
 // (InheritedLighting.h). Leaves for later scenes: the depth test on with GL_LEQUAL, unit 1 active with its
@@ -116,6 +116,7 @@ void TileTrailScene::draw(winampVisModule *) {
     setTextureUnits();
     tile.pointArrays(multitexture);
     setCubeLatticeTileNormal(); // what the sphere-mapped modes read (see the file note)
+    inheritNormalisation();
 
     // 4. The orbit, nearer as the music gets louder, and the tumble.
     glPushMatrix();
