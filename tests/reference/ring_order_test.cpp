@@ -109,12 +109,8 @@ class Reached {
         StartedPlugin plugin;
         if (!start(plugin))
             return {};
-        if (position == 1) {
-            holdChoice();
-            director->toggleHold();
-            director->nextScene();
-            director->toggleHold();
-        }
+        if (position == 1)
+            restartTheFirstScene();
         for (int before = 1; before < position; ++before) {
             frames(framesBefore);
             if (std::strcmp(sceneRing()[size_t(before - 1)].name, "MetaballLatticeScene") == 0)
@@ -136,12 +132,8 @@ class Reached {
         StartedPlugin plugin;
         if (!start(plugin))
             return {};
-        if (position == 1) {
-            holdChoice();
-            director->toggleHold();
-            director->nextScene();
-            director->toggleHold();
-        }
+        if (position == 1)
+            restartTheFirstScene();
         for (int before = 1; before < position; ++before) {
             frames(before == 1 ? 0 : 2);
             press(before == position - 1, [] { director->nextScene(); });
@@ -188,6 +180,15 @@ class Reached {
         platform::advanceVirtualClock(16667);
     }
 
+    // Ring order for the first scene is the start itself: H, Right and H again start it anew, from the held
+    // random state.
+    static void restartTheFirstScene() {
+        holdChoice();
+        director->toggleHold();
+        director->nextScene();
+        director->toggleHold();
+    }
+
     static void holdChoice() {
         seedRand15(sceneSeed);
         platform::setVirtualClock(sceneStartMicroseconds);
@@ -226,8 +227,9 @@ double litShare(const std::vector<uint8_t> &rgb) {
 
 std::string keep(const std::string &stem, const std::vector<uint8_t> &rgb) {
     const fs::path path = fs::absolute(stem + ".png");
-    return writePicture(path, referenceWidth, referenceHeight, rgb) ? path.string()
-                                                                    : "(could not write " + path.string() + ")";
+    return writePicture(path, referenceWidth, referenceHeight, rgb)
+               ? path.string()
+               : "(could not write " + path.string() + ")";
 }
 
 class RingOrder : public ::testing::TestWithParam<int> {};
@@ -239,8 +241,8 @@ TEST_P(RingOrder, TheSceneLooksAsInRingOrderWhenReachedByTheSceneOptionAndByLeft
 
     const std::vector<uint8_t> ringOrder = Reached(position).inRingOrder();
     ASSERT_EQ(ringOrder.size(), size_t(referenceWidth) * referenceHeight * 3) << "the plug-in did not start";
-    EXPECT_GT(litShare(ringOrder), 0.01) << name << " shows too little in ring order to tell: "
-                                         << keep(stem + "-ring-order", ringOrder);
+    EXPECT_GT(litShare(ringOrder), 0.01)
+        << name << " shows too little in ring order to tell: " << keep(stem + "-ring-order", ringOrder);
 
     struct Way {
         const char *name;
@@ -257,8 +259,9 @@ TEST_P(RingOrder, TheSceneLooksAsInRingOrderWhenReachedByTheSceneOptionAndByLeft
         }
         EXPECT_TRUE(match) << name << " reached " << way.name << ": " << difference.changedPixels
                            << " pixels differ from ring order beyond the tolerance, the largest step "
-                           << difference.largestStep << "\nring order: " << keep(stem + "-ring-order", ringOrder)
-                           << "\n" << way.name << ": " << keep(stem + "-" + way.file, way.picture);
+                           << difference.largestStep
+                           << "\nring order: " << keep(stem + "-ring-order", ringOrder) << "\n"
+                           << way.name << ": " << keep(stem + "-" + way.file, way.picture);
     }
 }
 
