@@ -1,6 +1,8 @@
 // video_writer.cpp — x264 at CRF 18: close to what the frames hold. The frames arrive bottom row first, and
 // ffmpeg's vflip only steps through the rows backwards; the crop filter then makes an odd height even, which
-// yuv420p needs (for even sizes it does nothing).
+// yuv420p needs (for even sizes it does nothing). The music is seeked to in ffmpeg's input, which decodes
+// from before the start and drops what precedes it, as our decoder does, and padded with silence to the
+// video's length, so that sound and picture start together and end together.
 #include "video_writer.h"
 
 #include "output_file.h"
@@ -29,6 +31,13 @@ std::string statusText(int status) {
     return "stopped";
 }
 
+// Seconds to the microsecond, as ffmpeg's options take them.
+std::string secondsText(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
 // The largest pipe buffer an unprivileged process may ask for.
 int largestPipe() {
     int bytes = 1 << 20;
@@ -53,17 +62,24 @@ VideoWriter::~VideoWriter() {
 }
 
 bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
-                        const std::string &preset, const std::string &audioWav) {
+                        const std::string &preset, const AudioInput &audio) {
     frameBytes = size_t(width) * size_t(height) * 4;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
     args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(layout), "-video_size",
                              size, "-framerate", std::to_string(fps), "-i", "pipe:0"});
-    if (!audioWav.empty())
-        args.insert(args.end(), {"-f", "wav", "-i", audioWav});
+    const bool sound = !audio.path.empty();
+    if (sound) {
+        args.insert(args.end(), {"-f", audio.container});
+        if (audio.start > 0)
+            args.insert(args.end(), {"-ss", secondsText(audio.start)});
+        args.insert(args.end(), {"-t", secondsText(audio.seconds), "-i", "file:" + audio.path});
+    }
     args.insert(args.end(), {"-map", "0:v:0"});
-    if (!audioWav.empty())
-        args.insert(args.end(), {"-map", "1:a:0", "-c:a", "aac", "-b:a", "192k"});
+    if (sound)
+        args.insert(args.end(),
+                    {"-map", "1:" + std::to_string(audio.stream), "-af",
+                     "apad=whole_dur=" + secondsText(audio.seconds), "-c:a", "aac", "-b:a", "192k"});
     args.insert(args.end(), {"-vf", "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
                              preset, "-crf", x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart",
                              "-f", "mp4", outputPath});
