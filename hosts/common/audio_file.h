@@ -4,7 +4,10 @@
 // or ALAC, WMA, APE, WavPack, the sound of a video file, ...), recognised by the file's contents, never by
 // its name. The file is decoded as it is read (music_source.h): memory does not grow with its length, and
 // there is no limit to it. A jump decodes from a second before the frame asked for and drops what precedes
-// it, so that it lands on that very frame with the decoder settled. Every failure to open is a named error
+// it, so that it lands on that very frame with the decoder settled: the samples after it are those a
+// reading from the start gives, to the bit for lossless files and for the usual lossy codecs (AAC's noise
+// substitution alone draws other noise). Containers that count time coarser than samples (ASF, so WMA,
+// counts milliseconds) land within that. Every failure to open is a named error
 // with one line for the user; a file that stops decoding part way says where (MusicSource::trouble()).
 // Nothing here prints or exits; FFmpeg's own log is silenced, since every problem is reported here.
 //
