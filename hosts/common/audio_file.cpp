@@ -509,7 +509,10 @@ AudioFileResult AudioFile::open(const std::string &path, std::unique_ptr<AudioFi
 
     d.lengthAnnounced = d.announcedLength(d.length);
     if (!d.lengthAnnounced) {
-        // Guessed from the bit rate, or not said at all: counted from the packets, then read from the start.
+        // Guessed from the bit rate, or not said at all: counted from every packet, from the start, and then
+        // read from the start again.
+        if (AudioFileResult again = d.begin(); again.error != AudioFileError::none)
+            return again;
         int64_t counted = 0;
         bool countable = true;
         while (av_read_frame(d.format, d.packet) >= 0) {

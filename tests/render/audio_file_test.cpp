@@ -113,15 +113,18 @@ TEST_F(AudioFile_, DecodesWhatPeopleOwn) {
     struct Case {
         const char *name;
         std::string options;
-        int rate; // as decoded: Opus always decodes at 48 kHz
+        int rate;      // as decoded: Opus always decodes at 48 kHz
+        bool measured; // a stream that does not say its length: counted when opened, to the frame
     } cases[] = {
-        {"tones.m4a", "-c:a aac -b:a 160k", 44100},
-        {"tones.opus", "-c:a libopus -b:a 128k", 48000},
-        {"tones-alac.m4a", "-c:a alac", 44100},
-        {"tones.mp3", "-c:a libmp3lame -b:a 192k", 44100},
-        {"tones.ogg", "-c:a libvorbis", 44100},
+        {"tones.m4a", "-c:a aac -b:a 160k", 44100, false},
+        {"tones.opus", "-c:a libopus -b:a 128k", 48000, false},
+        {"tones-alac.m4a", "-c:a alac", 44100, false},
+        {"tones.mp3", "-c:a libmp3lame -b:a 192k", 44100, false},
+        {"tones.ogg", "-c:a libvorbis", 44100, false},
+        {"tones.aac", "-c:a aac -f adts", 44100, true},
         // The sound of a film: the picture's stream comes first, and is passed over.
-        {"film.mp4", "-f lavfi -i color=c=blue:s=64x48:d=0.5 -map 1:v -map 0:a -c:v libx264 -c:a aac", 44100},
+        {"film.mp4", "-f lavfi -i color=c=blue:s=64x48:d=0.5 -map 1:v -map 0:a -c:v libx264 -c:a aac", 44100,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,9 +134,13 @@ TEST_F(AudioFile_, DecodesWhatPeopleOwn) {
         EXPECT_EQ(file->sampleRate(), c.rate);
         ASSERT_EQ(file->channels(), 2);
         const std::vector<float> samples = readAll(*file);
-        EXPECT_NEAR(double(samples.size() / 2) / c.rate, 0.5, 0.03);
+        // A raw AAC stream keeps its coder's delay and padding: two frames of 1024 at most.
+        EXPECT_NEAR(double(samples.size() / 2) / c.rate, 0.5, 0.05);
         EXPECT_NEAR(file->seconds(), 0.5, 0.06)
             << "the length claimed: with a frame of padding in some forms";
+        if (c.measured) {
+            EXPECT_EQ(file->frames(), int64_t(samples.size() / 2));
+        }
         for (size_t channel : {0u, 1u}) {
             // From below -0.1 to above 0.1: a lossy coder's ripple around zero is no rise.
             int rises = 0;
