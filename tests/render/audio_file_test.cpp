@@ -113,18 +113,15 @@ TEST_F(AudioFile_, DecodesWhatPeopleOwn) {
     struct Case {
         const char *name;
         std::string options;
-        int rate;      // as decoded: Opus always decodes at 48 kHz
-        bool measured; // a stream that does not say its length: counted when opened, to the frame
+        int rate; // as decoded: Opus always decodes at 48 kHz
     } cases[] = {
-        {"tones.m4a", "-c:a aac -b:a 160k", 44100, false},
-        {"tones.opus", "-c:a libopus -b:a 128k", 48000, false},
-        {"tones-alac.m4a", "-c:a alac", 44100, false},
-        {"tones.mp3", "-c:a libmp3lame -b:a 192k", 44100, false},
-        {"tones.ogg", "-c:a libvorbis", 44100, false},
-        {"tones.aac", "-c:a aac -f adts", 44100, true},
+        {"tones.m4a", "-c:a aac -b:a 160k", 44100},
+        {"tones.opus", "-c:a libopus -b:a 128k", 48000},
+        {"tones-alac.m4a", "-c:a alac", 44100},
+        {"tones.mp3", "-c:a libmp3lame -b:a 192k", 44100},
+        {"tones.ogg", "-c:a libvorbis", 44100},
         // The sound of a film: the picture's stream comes first, and is passed over.
-        {"film.mp4", "-f lavfi -i color=c=blue:s=64x48:d=0.5 -map 1:v -map 0:a -c:v libx264 -c:a aac", 44100,
-         false},
+        {"film.mp4", "-f lavfi -i color=c=blue:s=64x48:d=0.5 -map 1:v -map 0:a -c:v libx264 -c:a aac", 44100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,13 +131,9 @@ TEST_F(AudioFile_, DecodesWhatPeopleOwn) {
         EXPECT_EQ(file->sampleRate(), c.rate);
         ASSERT_EQ(file->channels(), 2);
         const std::vector<float> samples = readAll(*file);
-        // A raw AAC stream keeps its coder's delay and padding: two frames of 1024 at most.
-        EXPECT_NEAR(double(samples.size() / 2) / c.rate, 0.5, 0.05);
+        EXPECT_NEAR(double(samples.size() / 2) / c.rate, 0.5, 0.03);
         EXPECT_NEAR(file->seconds(), 0.5, 0.06)
             << "the length claimed: with a frame of padding in some forms";
-        if (c.measured) {
-            EXPECT_EQ(file->frames(), int64_t(samples.size() / 2));
-        }
         for (size_t channel : {0u, 1u}) {
             // From below -0.1 to above 0.1: a lossy coder's ripple around zero is no rise.
             int rises = 0;
@@ -157,23 +150,29 @@ TEST_F(AudioFile_, DecodesWhatPeopleOwn) {
 
 // After a jump the frames read are those a reading from the start gives there, to the sample: far ahead
 // (a seek in the container), back, into the first second (read again from the start), and a little ahead
-// (decoded forward). Twelve seconds of the tones, lossless and lossy.
+// (decoded forward). Twelve seconds of the tones, lossless and lossy. An MP3 without its header of lengths
+// (made for streaming) claims a length guessed from its bit rate: it is counted when opened, to the frame.
 TEST_F(AudioFile_, AJumpLandsOnTheFrameAsked) {
     const fs::path source = write("source.wav", tones(44100, 12 * 44100));
     struct Case {
         const char *name;
         std::string options;
+        bool measured = false;
     } cases[] = {
         {"long.flac", "-c:a flac"},
         {"long.mp3", "-c:a libmp3lame -b:a 192k"},
         {"long.m4a", "-c:a aac -b:a 160k"},
         {"long.opus", "-c:a libopus"},
+        {"long-stream.mp3", "-c:a libmp3lame -write_xing 0", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<AudioFile> file = open(convert(source, c.name, c.options));
         ASSERT_NE(file, nullptr);
         const std::vector<float> straight = readAll(*file);
+        if (c.measured) {
+            EXPECT_EQ(file->frames(), int64_t(straight.size() / 2));
+        }
         const int64_t rate = file->sampleRate();
         for (const int64_t target : {10 * rate + 17, 2 * rate + 5, rate / 3, rate / 3 + 3000, 11 * rate}) {
             SCOPED_TRACE(target);
