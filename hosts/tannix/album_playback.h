@@ -125,5 +125,5 @@ class AlbumPlayback final : public AudioSource {
 // cannot. None when no file can be read; those files are then marked unreadable.
 std::optional<LoadedTrack> readFirstTrack(Playlist &playlist);
 
-// "3:12"
+// "3:12", or "3:00:00" from an hour on, now that files of any length play
 std::string minutesAndSeconds(double seconds);
