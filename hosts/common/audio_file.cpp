@@ -541,6 +541,7 @@ int64_t AudioFile::position() const { return decoder->next; }
 std::string AudioFile::trouble() const { return decoder->damage; }
 const std::string &AudioFile::containerName() const { return decoder->container; }
 int AudioFile::streamIndex() const { return decoder->stream; }
+int AudioFile::descriptor() const { return decoder->fd; }
 
 namespace {
 

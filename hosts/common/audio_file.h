@@ -60,10 +60,13 @@ class AudioFile final : public MusicSource {
     int64_t position() const override;
     std::string trouble() const override;
 
-    // What another program needs to read the very same sound from the file: FFmpeg's name for its
-    // container ("flac", "mov", ...) and the index of the stream decoded.
+    // What another program needs to read the very same sound from the very same file: FFmpeg's name for
+    // its container ("flac", "mov", ...), the index of the stream decoded, and the file itself.
     const std::string &containerName() const;
     int streamIndex() const;
+    // The file as opened and checked here, for reading only (closed on exec; another process gets it only
+    // where it is handed on on purpose).
+    int descriptor() const;
 
   private:
     struct Decoder;

@@ -146,7 +146,8 @@ int prepareOutputs(const Options &options, const MusicSource *music, const Audio
         return done;
     const double seconds = double(span.frames) / options.fps;
     if (file) {
-        outputs.sound = {options.input, file->containerName(), file->streamIndex(), span.start, seconds};
+        outputs.sound = {options.input,       file->descriptor(), file->containerName(),
+                         file->streamIndex(), span.start,         seconds};
         return done;
     }
     outputs.demoSound = std::make_unique<OutputFile>(options.video, ".wav");
@@ -158,7 +159,7 @@ int prepareOutputs(const Options &options, const MusicSource *music, const Audio
     if (!writeWavFile(outputs.demoSound->temporaryPath(), *demo, first,
                       std::llround(seconds * demo->sampleRate()), error))
         return complain(error, failed);
-    outputs.sound = {outputs.demoSound->temporaryPath(), "wav", 0, 0.0, seconds};
+    outputs.sound = {outputs.demoSound->temporaryPath(), -1, "wav", 0, 0.0, seconds};
     return done;
 }
 

@@ -22,6 +22,7 @@ extern char **environ;
 namespace {
 
 constexpr const char *x264Quality = "18"; // CRF
+constexpr int musicDescriptor = 3;        // where ffmpeg finds the music file
 
 std::string statusText(int status) {
     if (WIFEXITED(status))
@@ -73,7 +74,9 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
         args.insert(args.end(), {"-f", audio.container});
         if (audio.start > 0)
             args.insert(args.end(), {"-ss", secondsText(audio.start)});
-        args.insert(args.end(), {"-t", secondsText(audio.seconds), "-i", "file:" + audio.path});
+        const std::string file =
+            audio.descriptor >= 0 ? "/dev/fd/" + std::to_string(musicDescriptor) : audio.path;
+        args.insert(args.end(), {"-t", secondsText(audio.seconds), "-i", "file:" + file});
     }
     args.insert(args.end(), {"-map", "0:v:0"});
     if (sound)
@@ -96,6 +99,8 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    if (sound && audio.descriptor >= 0)
+        posix_spawn_file_actions_adddup2(&actions, audio.descriptor, musicDescriptor);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;

@@ -3,9 +3,10 @@
 // music ffmpeg reads itself, straight from the music file (seeking in it to the rendered span, in the
 // container and stream our own decoder used), and out comes H.264 in yuv420p with AAC in MP4, which
 // ordinary players show. ffmpeg is started with an argument vector (posix_spawnp), never through a shell,
-// and the music file is named to it as a file ("file:..."), so no file name can change the command or be
-// taken for an address; it runs in its own process group, so that a Ctrl+C reaches only us and we decide
-// what becomes of the half-written output.
+// and the music file is handed to it as the descriptor our decoder read (ffmpeg opens it as /dev/fd/3), so
+// no file name can change the command or be taken for an address, and ffmpeg reads the very file that was
+// checked; it runs in its own process group, so that a Ctrl+C reaches only us and we decide what becomes of
+// the half-written output.
 #pragma once
 
 #include "plugin/pixel_reader.h"
@@ -26,6 +27,7 @@ inline constexpr const char *defaultX264Preset = "veryfast";
 // Where the video's sound comes from: a span of a music file.
 struct AudioInput {
     std::string path;      // empty: a video without sound
+    int descriptor = -1;   // the file open for reading, when it is; read instead of opening `path` again
     std::string container; // FFmpeg's name for the file's container ("flac", "mov", "wav", ...)
     int stream = 0;        // the index of the sound's stream in the file
     double start = 0;      // seconds into the file
