@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ int largestPipe() {
 } // namespace
 
 VideoWriter::~VideoWriter() {
+    if (log >= 0)
+        ::close(log);
     if (pipe >= 0)
         ::close(pipe);
     if (pid > 0) {
@@ -99,6 +102,9 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    log = ::memfd_create("ffmpeg-log", MFD_CLOEXEC);
+    if (log >= 0)
+        posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
     if (sound && audio.descriptor >= 0)
         posix_spawn_file_actions_adddup2(&actions, audio.descriptor, musicDescriptor);
     posix_spawnattr_t attributes;
@@ -163,10 +169,26 @@ bool VideoWriter::finish() {
     if (interruptSignal() != 0)
         return stopped("interrupted");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        failure = "ffmpeg failed (" + statusText(status) + ")";
+        failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
         return false;
     }
     return true;
+}
+
+// ": " and the last line ffmpeg wrote, if it wrote any.
+std::string VideoWriter::ffmpegSaid() const {
+    if (log < 0)
+        return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, size_t(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const size_t line = text.find_last_of('\n');
+    text = line == std::string::npos ? text : text.substr(line + 1);
+    return text.empty() ? "" : ": " + text;
 }
 
 // Collects ffmpeg's end, if it has one, to say why the video stopped.
@@ -181,7 +203,7 @@ bool VideoWriter::stopped(const std::string &what) {
         if (::waitpid(pid, &status, 0) == pid) {
             pid = -1;
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failure = "ffmpeg failed (" + statusText(status) + ")";
+                failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
         }
     }
     return false;

@@ -6,7 +6,8 @@
 // and the music file is handed to it as the descriptor our decoder read (ffmpeg opens it as /dev/fd/3), so
 // no file name can change the command or be taken for an address, and ffmpeg reads the very file that was
 // checked; it runs in its own process group, so that a Ctrl+C reaches only us and we decide what becomes of
-// the half-written output.
+// the half-written output. What ffmpeg says goes to a file in memory and is shown only when it fails: the
+// decoding errors of a damaged music file are reported once, by our own decoder, in one line.
 #pragma once
 
 #include "plugin/pixel_reader.h"
@@ -58,8 +59,11 @@ class VideoWriter {
   private:
     bool stopped(const std::string &what);
 
+    std::string ffmpegSaid() const;
+
     pid_t pid = -1;
     int pipe = -1;
+    int log = -1; // ffmpeg's stderr, in memory: shown only when it fails
     size_t frameBytes = 0;
     std::string failure;
 };

@@ -335,6 +335,9 @@ TEST_F(RenderCli, AFileCutShortIsRenderedToItsCutAndSaysWhere) {
     EXPECT_NE(log.find(said), std::string::npos) << log;
     EXPECT_NE(log.find(" of 0:02.0 (the file is cut short); the rest is silence\n"), std::string::npos)
         << log;
+    // That line, and the two naming the outputs: ffmpeg, which read the same file for the sound, says
+    // nothing of the damage.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     EXPECT_EQ(entries(folder / "out"), (std::vector<fs::path>{"frames", "v.mp4"}));
     EXPECT_EQ(entries(folder / "out" / "frames").size(), 10u);
 }
