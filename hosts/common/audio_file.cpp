@@ -238,9 +238,10 @@ struct AudioFile::Decoder {
             cutShort();
     }
 
-    // An error where the file's last bytes were read is a last frame cut in half; elsewhere, damage.
+    // An error on the packet that ends with the file's last byte is a last frame cut in half; elsewhere,
+    // damage.
     void failed(int code, int64_t byteEnd) {
-        if (byteEnd >= fileBytes - 65536) {
+        if (byteEnd >= fileBytes) {
             cutShort();
             return;
         }

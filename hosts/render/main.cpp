@@ -111,6 +111,24 @@ bool openMusic(const Options &options, std::unique_ptr<MusicSource> &music, cons
     return true;
 }
 
+// How much of the span the music decodes before it stops (all of it where it does not): the video's sound
+// goes silent where its picture does, whatever ffmpeg's own decoder would make of the damage.
+double decodedSeconds(MusicSource &music, double start, double seconds) {
+    const int rate = music.sampleRate();
+    const int64_t count = std::llround(seconds * rate);
+    std::vector<float> block(size_t(65536) * size_t(music.channels()));
+    music.seek(std::llround(start * rate));
+    int64_t decoded = 0;
+    while (decoded < count && interruptSignal() == 0) {
+        const size_t wanted = size_t(std::min<int64_t>(count - decoded, 65536));
+        const size_t got = music.read(block.data(), wanted);
+        decoded += int64_t(got);
+        if (got < wanted)
+            break;
+    }
+    return double(decoded) / rate;
+}
+
 struct Outputs {
     std::unique_ptr<OutputFile> video, demoSound, sheet;
     std::unique_ptr<OutputFolder> frames;
@@ -120,7 +138,7 @@ struct Outputs {
 // Reserves every output before any work, so that a place that cannot be written is a bad option. The video's
 // sound is read by the encoder from the music file itself; the demo track, which has no file, is written
 // out as a WAV beside the video first. The exit status: done, or what went wrong.
-int prepareOutputs(const Options &options, const MusicSource *music, const AudioFile *file, const Span &span,
+int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *file, const Span &span,
                    Outputs &outputs) {
     namespace fs = std::filesystem;
     std::string error;
@@ -146,8 +164,13 @@ int prepareOutputs(const Options &options, const MusicSource *music, const Audio
         return done;
     const double seconds = double(span.frames) / options.fps;
     if (file) {
-        outputs.sound = {options.input,       file->descriptor(), file->containerName(),
-                         file->streamIndex(), span.start,         seconds};
+        outputs.sound.path = options.input;
+        outputs.sound.descriptor = file->descriptor();
+        outputs.sound.container = file->containerName();
+        outputs.sound.stream = file->streamIndex();
+        outputs.sound.start = span.start;
+        outputs.sound.seconds = seconds;
+        outputs.sound.sounding = decodedSeconds(*music, span.start, seconds);
         return done;
     }
     outputs.demoSound = std::make_unique<OutputFile>(options.video, ".wav");
@@ -159,7 +182,9 @@ int prepareOutputs(const Options &options, const MusicSource *music, const Audio
     if (!writeWavFile(outputs.demoSound->temporaryPath(), *demo, first,
                       std::llround(seconds * demo->sampleRate()), error))
         return complain(error, failed);
-    outputs.sound = {outputs.demoSound->temporaryPath(), -1, "wav", 0, 0.0, seconds};
+    outputs.sound.path = outputs.demoSound->temporaryPath();
+    outputs.sound.container = "wav";
+    outputs.sound.seconds = seconds;
     return done;
 }
 

@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -79,7 +80,8 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
             args.insert(args.end(), {"-ss", secondsText(audio.start)});
         const std::string file =
             audio.descriptor >= 0 ? "/dev/fd/" + std::to_string(musicDescriptor) : audio.path;
-        args.insert(args.end(), {"-t", secondsText(audio.seconds), "-i", "file:" + file});
+        const double taken = audio.sounding >= 0 ? std::min(audio.sounding, audio.seconds) : audio.seconds;
+        args.insert(args.end(), {"-t", secondsText(taken), "-i", "file:" + file});
     }
     args.insert(args.end(), {"-map", "0:v:0"});
     if (sound)

@@ -32,7 +32,8 @@ struct AudioInput {
     std::string container; // FFmpeg's name for the file's container ("flac", "mov", "wav", ...)
     int stream = 0;        // the index of the sound's stream in the file
     double start = 0;      // seconds into the file
-    double seconds = 0;    // how much of it: the video's length, with silence where the file has less
+    double seconds = 0;    // how much of it: the video's length
+    double sounding = -1;  // how much of that to take from the file, silence after; -1: all of it
 };
 
 class VideoWriter {

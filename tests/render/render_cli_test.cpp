@@ -322,24 +322,64 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
     }
 }
 
-// A FLAC file cut in half: the frames and the video go to the length the file claims, silent after the cut,
-// and the run ends with status 2 and one line that names the file and where decoding stopped.
-TEST_F(RenderCli, AFileCutShortIsRenderedToItsCutAndSaysWhere) {
-    const fs::path flac = convert(writeClip("clip.wav", 2.0), "clip.flac", "-c:a flac");
-    fs::resize_file(flac, fs::file_size(flac) / 2);
-    EXPECT_EQ(run(flac.string() + " --size 640x480 --fps 5 -o " + (folder / "out" / "v.mp4").string() +
-                  " --frames " + (folder / "out" / "frames").string()),
-              2);
-    const std::string log = file(folder / "log");
-    const std::string said = "tannix-render: " + flac.string() + ": decoding stopped at 0:0";
-    EXPECT_NE(log.find(said), std::string::npos) << log;
-    EXPECT_NE(log.find(" of 0:02.0 (the file is cut short); the rest is silence\n"), std::string::npos)
-        << log;
-    // That line, and the two naming the outputs: ffmpeg, which read the same file for the sound, says
-    // nothing of the damage.
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
-    EXPECT_EQ(entries(folder / "out"), (std::vector<fs::path>{"frames", "v.mp4"}));
-    EXPECT_EQ(entries(folder / "out" / "frames").size(), 10u);
+// A FLAC file cut in half, and one with bytes overwritten half way through its data: the frames and the video
+// go to the length the file claims, and the run ends with status 2 and one line that names the file and the
+// moment where decoding stopped. The video's sound is silent from that moment on, as the picture's music
+// is, although ffmpeg's own decoder would carry on past the damage.
+TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
+    const fs::path wav = writeClip("clip.wav", 2.0);
+    struct Case {
+        const char *name, *said;
+        bool cut; // else damaged in the middle
+    } cases[] = {
+        {"cut.flac", ": decoding stopped at 0:0", true},
+        {"damaged.flac", ": damaged at 0:0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path flac = convert(wav, c.name, "-c:a flac");
+        if (c.cut) {
+            fs::resize_file(flac, fs::file_size(flac) / 2);
+        } else {
+            std::string bytes = file(flac);
+            for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5a);
+            std::ofstream(flac, std::ios::binary) << bytes;
+        }
+        const fs::path out = folder / (std::string(c.name) + ".out");
+        EXPECT_EQ(run(flac.string() + " --size 640x480 --fps 5 -o " + (out / "v.mp4").string() +
+                      " --frames " + (out / "frames").string()),
+                  2);
+        const std::string log = file(folder / "log");
+        const std::string said = "tannix-render: " + flac.string() + c.said;
+        const size_t line = log.find(said);
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.find("; the rest is silence\n", line), std::string::npos) << log;
+        // That line, and the two naming the outputs: ffmpeg, which read the same file for the sound, says
+        // nothing of the damage.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+        EXPECT_EQ(entries(out), (std::vector<fs::path>{"frames", "v.mp4"}));
+        EXPECT_EQ(entries(out / "frames").size(), 10u);
+
+        const double stopped = std::atof(log.c_str() + line + said.size() - 1);
+        EXPECT_GT(stopped, 0.5);
+        EXPECT_LT(stopped, 1.5);
+        const fs::path decoded = out / "sound.raw";
+        output("ffmpeg -v error -y -i " + (out / "v.mp4").string() + " -ac 1 -ar 44100 -f f32le " +
+               decoded.string());
+        const std::string raw = file(decoded);
+        std::vector<float> samples(raw.size() / 4);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+        ASSERT_GT(samples.size(), size_t(1.9 * 44100));
+        auto loudest = [&](double from, double to) {
+            float peak = 0;
+            for (size_t i = size_t(from * 44100); i < size_t(to * 44100); ++i)
+                peak = std::max(peak, std::fabs(samples[i]));
+            return peak;
+        };
+        EXPECT_GT(loudest(0.0, stopped - 0.1), 0.5) << "the music before";
+        EXPECT_LT(loudest(stopped + 0.05, 1.9), 0.01) << "silence after";
+    }
 }
 
 // The video's sound is read from the music file itself, from --start: a click 1.5 s into the file, rendered
