@@ -1,5 +1,6 @@
 // audio_clip.h — a piece of music in memory: interleaved float samples (full scale at ±1.0), the sample rate
-// and the channel count. What the file decoder and the demo track give, and what the hosts play and analyse.
+// and the channel count. The demo track as it is made, and the blocks the player's stream plays a file in;
+// the hosts read music through a music source (music_source.h), never a whole file as one clip.
 #pragma once
 
 #include <cstddef>

@@ -332,6 +332,11 @@ AudioClip makeDemoTrack() {
     return clip;
 }
 
+std::unique_ptr<MusicSource> openDemoTrack() {
+    static const std::shared_ptr<const AudioClip> track = std::make_shared<const AudioClip>(makeDemoTrack());
+    return std::make_unique<ClipSource>(track);
+}
+
 std::span<const DemoSection> demoTrackSections() {
     static const auto shown = [] {
         std::array<DemoSection, std::size(sections)> list{};

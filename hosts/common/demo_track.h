@@ -6,6 +6,9 @@
 #pragma once
 
 #include "audio_clip.h"
+#include "music_source.h"
+
+#include <memory>
 
 #include <span>
 
@@ -17,6 +20,10 @@ struct DemoSection {
 
 // 44100 Hz stereo.
 AudioClip makeDemoTrack();
+
+// The demo track as a music source, as the hosts play it: made once per process, on the first call, and
+// shared by every source of it.
+std::unique_ptr<MusicSource> openDemoTrack();
 
 // The sections in order, covering the whole track.
 std::span<const DemoSection> demoTrackSections();

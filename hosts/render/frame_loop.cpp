@@ -77,10 +77,10 @@ std::string currentSceneLabel() {
     return position > 0 ? std::to_string(position) + " " + sceneRing()[size_t(position - 1)].name : "?";
 }
 
-FrameRunner::FrameRunner(winampVisModule &vis, int fps, const AudioClip *clip, SyntheticSignal signal)
+FrameRunner::FrameRunner(winampVisModule &vis, int fps, MusicSource *music, SyntheticSignal signal)
     : vis(vis), framesPerSecond(fps), signal(signal) {
-    if (clip)
-        spectrum.emplace(*clip);
+    if (music)
+        spectrum.emplace(*music);
 }
 
 void FrameRunner::render(double seconds, bool rightDown) {

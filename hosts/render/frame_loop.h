@@ -4,8 +4,8 @@
 // audio, so the same options give the same frames on every run.
 #pragma once
 
-#include "audio_clip.h"
-#include "clip_spectrum.h"
+#include "music_source.h"
+#include "music_spectrum.h"
 #include "synthetic_signal.h"
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class VideoWriter;
 
 class FrameRunner {
   public:
-    // clip null: the synthetic signal instead of music.
-    FrameRunner(winampVisModule &vis, int fps, const AudioClip *clip, SyntheticSignal signal);
+    // music null: the synthetic signal instead of music. The runner reads the music from here on.
+    FrameRunner(winampVisModule &vis, int fps, MusicSource *music, SyntheticSignal signal);
 
     // One Render for the moment `seconds` into the music, with the Right arrow down or not.
     void render(double seconds, bool rightDown = false);
@@ -35,7 +35,7 @@ class FrameRunner {
   private:
     winampVisModule &vis;
     int framesPerSecond;
-    std::optional<ClipSpectrum> spectrum;
+    std::optional<MusicSpectrum> spectrum;
     SyntheticSignal signal;
     uint64_t frames = 0;
 };

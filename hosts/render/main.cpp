@@ -72,7 +72,7 @@ std::vector<double> sheetStarts(const Options &options, double length) {
     return {length / 5, length / 3, length / 2};
 }
 
-std::optional<Span> chooseSpan(const Options &options, const AudioClip *music, std::string &error) {
+std::optional<Span> chooseSpan(const Options &options, const MusicSource *music, std::string &error) {
     const bool sheet = !options.contactSheet.empty();
     const double length = music ? music->seconds() : std::numeric_limits<double>::infinity();
     const double start = options.start.value_or(0.0);
@@ -91,27 +91,55 @@ std::optional<Span> chooseSpan(const Options &options, const AudioClip *music, s
     return span;
 }
 
-// The music, from the file or the demo track; false after saying why the file cannot be read.
-bool loadMusic(const Options &options, AudioClip &music) {
+// The music: the file, the demo track, or none for the synthetic signal. The file is kept in `file` too, for
+// the encoder that reads its sound. False after saying why the file cannot be read.
+bool openMusic(const Options &options, std::unique_ptr<MusicSource> &music, const AudioFile *&file) {
+    file = nullptr;
     if (options.input.empty()) {
         if (!options.signal)
-            music = makeDemoTrack();
+            music = openDemoTrack();
         return true;
     }
-    const AudioFileResult read = readAudioFile(options.input, music);
-    if (read.error != AudioFileError::none)
+    std::unique_ptr<AudioFile> opened;
+    const AudioFileResult read = AudioFile::open(options.input, opened);
+    if (read.error != AudioFileError::none) {
         complain(read.message, badInput);
-    return read.error == AudioFileError::none;
+        return false;
+    }
+    file = opened.get();
+    music = std::move(opened);
+    return true;
+}
+
+// How much of the span the music decodes before it stops (all of it where it does not): the video's sound
+// goes silent where its picture does, whatever ffmpeg's own decoder would make of the damage.
+double decodedSeconds(MusicSource &music, double start, double seconds) {
+    const int rate = music.sampleRate();
+    const int64_t count = std::llround(seconds * rate);
+    std::vector<float> block(size_t(65536) * size_t(music.channels()));
+    music.seek(std::llround(start * rate));
+    int64_t decoded = 0;
+    while (decoded < count && interruptSignal() == 0) {
+        const size_t wanted = size_t(std::min<int64_t>(count - decoded, 65536));
+        const size_t got = music.read(block.data(), wanted);
+        decoded += int64_t(got);
+        if (got < wanted)
+            break;
+    }
+    return double(decoded) / rate;
 }
 
 struct Outputs {
-    std::unique_ptr<OutputFile> video, audio, sheet;
+    std::unique_ptr<OutputFile> video, demoSound, sheet;
     std::unique_ptr<OutputFolder> frames;
+    AudioInput sound; // the video's
 };
 
-// Reserves every output before any work, so that a place that cannot be written is a bad option; the music
-// for the video is written out as a WAV beside it. The exit status: done, or what went wrong.
-int prepareOutputs(const Options &options, const AudioClip *clip, const Span &span, Outputs &outputs) {
+// Reserves every output before any work, so that a place that cannot be written is a bad option. The video's
+// sound is read by the encoder from the music file itself; the demo track, which has no file, is written
+// out as a WAV beside the video first. The exit status: done, or what went wrong.
+int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *file, const Span &span,
+                   Outputs &outputs) {
     namespace fs = std::filesystem;
     std::string error;
     if (!options.framesDir.empty()) {
@@ -132,20 +160,36 @@ int prepareOutputs(const Options &options, const AudioClip *clip, const Span &sp
         if (!(*file)->ok())
             return complain((*file)->error(), badInput);
     }
-    if (outputs.video && clip) {
-        outputs.audio = std::make_unique<OutputFile>(options.video, ".wav");
-        if (!outputs.audio->ok())
-            return complain(outputs.audio->error(), failed);
-        const size_t first = size_t(std::llround(span.start * clip->sampleRate));
-        const size_t count = size_t(std::llround(double(span.frames) / options.fps * clip->sampleRate));
-        if (!writeWavFile(outputs.audio->temporaryPath(), *clip, first, count, error))
-            return complain(error, failed);
+    if (!outputs.video || !music)
+        return done;
+    const double seconds = double(span.frames) / options.fps;
+    if (file) {
+        outputs.sound.path = options.input;
+        outputs.sound.descriptor = file->descriptor();
+        outputs.sound.container = file->containerName();
+        outputs.sound.stream = file->streamIndex();
+        outputs.sound.start = span.start;
+        outputs.sound.seconds = seconds;
+        outputs.sound.sounding = decodedSeconds(*music, span.start, seconds);
+        return done;
     }
+    outputs.demoSound = std::make_unique<OutputFile>(options.video, ".wav");
+    if (!outputs.demoSound->ok())
+        return complain(outputs.demoSound->error(), failed);
+    // A source of its own, so that the one the frames are analysed from stays where it is.
+    const std::unique_ptr<MusicSource> demo = openDemoTrack();
+    const int64_t first = std::llround(span.start * demo->sampleRate());
+    if (!writeWavFile(outputs.demoSound->temporaryPath(), *demo, first,
+                      std::llround(seconds * demo->sampleRate()), error))
+        return complain(error, failed);
+    outputs.sound.path = outputs.demoSound->temporaryPath();
+    outputs.sound.container = "wav";
+    outputs.sound.seconds = seconds;
     return done;
 }
 
 // Init as a Winamp host calls it, offscreen, at the size asked for; null after saying it failed.
-winampVisModule *startPlugin(const Options &options, const AudioClip *clip) {
+winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
     platform::setMessageAnswerer(answerMessage);
     // A running system's clock: the frame timer's first measurement then falls back, as it does on Windows.
     platform::setVirtualClock(uint64_t(3600) * 1000000u);
@@ -156,8 +200,8 @@ winampVisModule *startPlugin(const Options &options, const AudioClip *clip) {
         platform::setProfileOverride(vis->description, "width", options.size->first);
         platform::setProfileOverride(vis->description, "height", options.size->second);
     }
-    vis->sRate = clip ? clip->sampleRate : 44100;
-    vis->nCh = clip ? clip->channels : 2;
+    vis->sRate = music ? music->sampleRate() : 44100;
+    vis->nCh = music ? music->channels() : 2;
     if (vis->Init(vis) != 0) {
         complain("the visualisation could not start", failed);
         return nullptr;
@@ -165,11 +209,11 @@ winampVisModule *startPlugin(const Options &options, const AudioClip *clip) {
     return vis;
 }
 
-int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *clip, const Span &span,
+int renderFrames(const Options &options, winampVisModule &vis, MusicSource *music, const Span &span,
                  Outputs &outputs) {
     const bool showProgress = !options.quiet && isatty(fileno(stderr));
     const bool sheet = outputs.sheet != nullptr;
-    FrameRunner runner(vis, options.fps, clip,
+    FrameRunner runner(vis, options.fps, music,
                        options.signal.value_or(sheet ? SyntheticSignal::loud : SyntheticSignal::beat));
     if (sheet) {
         const long later = long(span.sheetStarts.size() - 1) * laterPlayFrames(span.frames);
@@ -179,9 +223,8 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
     }
     PixelReader reader;
     VideoWriter writer;
-    if (outputs.video &&
-        !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(), reader.layout(),
-                      options.fps, options.preset, outputs.audio ? outputs.audio->temporaryPath() : ""))
+    if (outputs.video && !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(),
+                                       reader.layout(), options.fps, options.preset, outputs.sound))
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps);
     runner.pressRight(options.scene - 1, span.start);
@@ -194,25 +237,28 @@ int renderFrames(const Options &options, winampVisModule &vis, const AudioClip *
 }
 
 // Everything after the options: the exit status. Interrupted runs return here too, their outputs gone.
+// Music that stopped decoding part way is rendered as far as it goes, silence after, and the outputs kept;
+// the run then ends with the line that says where and with status 2, as other music that cannot be read
+// does, so that a script sees the input was at fault and not the rendering.
 int run(const Options &options) {
-    AudioClip music;
-    if (!loadMusic(options, music))
+    std::unique_ptr<MusicSource> music;
+    const AudioFile *file = nullptr;
+    if (!openMusic(options, music, file))
         return badInput;
-    const AudioClip *clip = options.signal ? nullptr : &music;
     std::string error;
-    const std::optional<Span> span = chooseSpan(options, clip, error);
+    const std::optional<Span> span = chooseSpan(options, music.get(), error);
     if (!span)
         return complain(error, badInput);
     Outputs outputs;
-    if (const int status = prepareOutputs(options, clip, *span, outputs); status != done)
+    if (const int status = prepareOutputs(options, music.get(), file, *span, outputs); status != done)
         return status;
     if (interruptSignal() != 0)
         return failed;
 
-    winampVisModule *vis = startPlugin(options, clip);
+    winampVisModule *vis = startPlugin(options, music.get());
     if (!vis)
         return failed;
-    const int status = renderFrames(options, *vis, clip, *span, outputs);
+    const int status = renderFrames(options, *vis, music.get(), *span, outputs);
     vis->Quit(vis);
     if (status != done || interruptSignal() != 0)
         return failed;
@@ -228,6 +274,8 @@ int run(const Options &options) {
         std::printf("%ld frames in %s\n", span->frames, options.framesDir.c_str());
     if (outputs.sheet)
         std::printf("%zu scenes in %s\n", sceneRing().size(), options.contactSheet.c_str());
+    if (music && !music->trouble().empty())
+        return complain(music->trouble(), badInput);
     return done;
 }
 

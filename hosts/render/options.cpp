@@ -19,7 +19,8 @@ const char renderUsage[] =
     "       tannix-render [FILE] --frames DIR [options]\n"
     "       tannix-render [FILE] --contact-sheet SHEET.png [options]\n"
     "Renders the visualisation of a music file offscreen, frame by frame, with the sound: WAV, FLAC, Ogg\n"
-    "Vorbis, MP3. Without FILE it plays the built-in demo track (90 seconds).\n"
+    "Vorbis and Opus, MP3, M4A (AAC, ALAC), WMA, APE, WavPack, the sound of a video file, of any length.\n"
+    "Without FILE it plays the built-in demo track (90 seconds).\n"
     "  -o, --output OUT.mp4    a video, H.264 and AAC in MP4 (needs the ffmpeg program)\n"
     "  --frames DIR            every frame as DIR/frame_NNNNN.png (also with -o)\n"
     "  --contact-sheet FILE    one picture of every scene of the ring, each shown after --duration seconds\n"
@@ -48,7 +49,9 @@ const char renderUsage[] =
     "folder (an installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini),\n"
     "when it exists, is read instead of the data folder's plugin.ini, except with --data.\n"
     "The same options give the same frames, byte for byte. Outputs appear only when complete.\n"
-    "Exit status: 0 done; 1 rendering or video encoding failed; 2 bad options or unreadable music.\n";
+    "Exit status: 0 done; 1 rendering or video encoding failed; 2 bad options or unreadable music, or music\n"
+    "that stops decoding part way (rendered to its end all the same, silent after the line that says "
+    "where).\n";
 
 namespace {
 

@@ -1,10 +1,13 @@
 // video_writer.cpp — x264 at CRF 18: close to what the frames hold. The frames arrive bottom row first, and
 // ffmpeg's vflip only steps through the rows backwards; the crop filter then makes an odd height even, which
-// yuv420p needs (for even sizes it does nothing).
+// yuv420p needs (for even sizes it does nothing). The music is seeked to in ffmpeg's input, which decodes
+// from before the start and drops what precedes it, as our decoder does, and padded with silence to the
+// video's length, so that sound and picture start together and end together.
 #include "video_writer.h"
 
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +24,7 @@ extern char **environ;
 namespace {
 
 constexpr const char *x264Quality = "18"; // CRF
+constexpr int musicDescriptor = 3;        // where ffmpeg finds the music file
 
 std::string statusText(int status) {
     if (WIFEXITED(status))
@@ -27,6 +32,13 @@ std::string statusText(int status) {
     if (WIFSIGNALED(status))
         return std::string("killed by ") + strsignal(WTERMSIG(status));
     return "stopped";
+}
+
+// Seconds to the microsecond, as ffmpeg's options take them.
+std::string secondsText(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
 }
 
 // The largest pipe buffer an unprivileged process may ask for.
@@ -43,6 +55,8 @@ int largestPipe() {
 } // namespace
 
 VideoWriter::~VideoWriter() {
+    if (log >= 0)
+        ::close(log);
     if (pipe >= 0)
         ::close(pipe);
     if (pid > 0) {
@@ -53,17 +67,27 @@ VideoWriter::~VideoWriter() {
 }
 
 bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
-                        const std::string &preset, const std::string &audioWav) {
+                        const std::string &preset, const AudioInput &audio) {
     frameBytes = size_t(width) * size_t(height) * 4;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
     args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(layout), "-video_size",
                              size, "-framerate", std::to_string(fps), "-i", "pipe:0"});
-    if (!audioWav.empty())
-        args.insert(args.end(), {"-f", "wav", "-i", audioWav});
+    const bool sound = !audio.path.empty();
+    if (sound) {
+        args.insert(args.end(), {"-f", audio.container});
+        if (audio.start > 0)
+            args.insert(args.end(), {"-ss", secondsText(audio.start)});
+        const std::string file =
+            audio.descriptor >= 0 ? "/dev/fd/" + std::to_string(musicDescriptor) : audio.path;
+        const double taken = audio.sounding >= 0 ? std::min(audio.sounding, audio.seconds) : audio.seconds;
+        args.insert(args.end(), {"-t", secondsText(taken), "-i", "file:" + file});
+    }
     args.insert(args.end(), {"-map", "0:v:0"});
-    if (!audioWav.empty())
-        args.insert(args.end(), {"-map", "1:a:0", "-c:a", "aac", "-b:a", "192k"});
+    if (sound)
+        args.insert(args.end(),
+                    {"-map", "1:" + std::to_string(audio.stream), "-af",
+                     "apad=whole_dur=" + secondsText(audio.seconds), "-c:a", "aac", "-b:a", "192k"});
     args.insert(args.end(), {"-vf", "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
                              preset, "-crf", x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart",
                              "-f", "mp4", outputPath});
@@ -80,6 +104,11 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    log = ::memfd_create("ffmpeg-log", MFD_CLOEXEC);
+    if (log >= 0)
+        posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
+    if (sound && audio.descriptor >= 0)
+        posix_spawn_file_actions_adddup2(&actions, audio.descriptor, musicDescriptor);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
@@ -142,10 +171,26 @@ bool VideoWriter::finish() {
     if (interruptSignal() != 0)
         return stopped("interrupted");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        failure = "ffmpeg failed (" + statusText(status) + ")";
+        failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
         return false;
     }
     return true;
+}
+
+// ": " and the last line ffmpeg wrote, if it wrote any.
+std::string VideoWriter::ffmpegSaid() const {
+    if (log < 0)
+        return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, size_t(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const size_t line = text.find_last_of('\n');
+    text = line == std::string::npos ? text : text.substr(line + 1);
+    return text.empty() ? "" : ": " + text;
 }
 
 // Collects ffmpeg's end, if it has one, to say why the video stopped.
@@ -160,7 +205,7 @@ bool VideoWriter::stopped(const std::string &what) {
         if (::waitpid(pid, &status, 0) == pid) {
             pid = -1;
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failure = "ffmpeg failed (" + statusText(status) + ")";
+                failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
         }
     }
     return false;

@@ -1,9 +1,13 @@
 // video_writer.h — the ffmpeg program as the video encoder: raw frames, in the layout and row order the GL
 // driver reads them, go through a pipe to its standard input, where ffmpeg's own converter turns them; the
-// music comes from a WAV file, and out comes H.264 in yuv420p with AAC in MP4, which ordinary players show.
-// ffmpeg is started with an argument vector (posix_spawnp), never through a shell, so no file name can change
-// the command; it runs in its own process group, so that a Ctrl+C reaches only us and we decide what becomes
-// of the half-written output.
+// music ffmpeg reads itself, straight from the music file (seeking in it to the rendered span, in the
+// container and stream our own decoder used), and out comes H.264 in yuv420p with AAC in MP4, which
+// ordinary players show. ffmpeg is started with an argument vector (posix_spawnp), never through a shell,
+// and the music file is handed to it as the descriptor our decoder read (ffmpeg opens it as /dev/fd/3), so
+// no file name can change the command or be taken for an address, and ffmpeg reads the very file that was
+// checked; it runs in its own process group, so that a Ctrl+C reaches only us and we decide what becomes of
+// the half-written output. What ffmpeg says goes to a file in memory and is shown only when it fails: the
+// decoding errors of a damaged music file are reported once, by our own decoder, in one line.
 #pragma once
 
 #include "plugin/pixel_reader.h"
@@ -21,6 +25,17 @@ inline constexpr const char *x264Presets[] = {"ultrafast", "superfast", "veryfas
 // Quick enough that the encoder keeps pace with the renderer on two cores.
 inline constexpr const char *defaultX264Preset = "veryfast";
 
+// Where the video's sound comes from: a span of a music file.
+struct AudioInput {
+    std::string path;      // empty: a video without sound
+    int descriptor = -1;   // the file open for reading, when it is; read instead of opening `path` again
+    std::string container; // FFmpeg's name for the file's container ("flac", "mov", "wav", ...)
+    int stream = 0;        // the index of the sound's stream in the file
+    double start = 0;      // seconds into the file
+    double seconds = 0;    // how much of it: the video's length
+    double sounding = -1;  // how much of that to take from the file, silence after; -1: all of it
+};
+
 class VideoWriter {
   public:
     VideoWriter() = default;
@@ -29,10 +44,9 @@ class VideoWriter {
     VideoWriter &operator=(const VideoWriter &) = delete;
 
     // Starts ffmpeg writing outputPath (an existing file is replaced), with x264's `preset` (one of
-    // x264Presets). audioWav empty: a video without sound. False, with error(), when ffmpeg cannot be
-    // started.
+    // x264Presets), with the sound from `audio`. False, with error(), when ffmpeg cannot be started.
     bool start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
-               const std::string &preset, const std::string &audioWav);
+               const std::string &preset, const AudioInput &audio);
 
     // One frame of width × height pixels in the layout given to start, bottom row first, as PixelReader
     // gives them.
@@ -46,8 +60,11 @@ class VideoWriter {
   private:
     bool stopped(const std::string &what);
 
+    std::string ffmpegSaid() const;
+
     pid_t pid = -1;
     int pipe = -1;
+    int log = -1; // ffmpeg's stderr, in memory: shown only when it fails
     size_t frameBytes = 0;
     std::string failure;
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -46,7 +47,7 @@ bool pluginWidth(int width) {
 
 // Init as a Winamp host calls it. The plug-in opens only at its own widths; other sizes open at 640x480
 // and the view is then narrowed, as the ring tests do.
-winampVisModule *startPlugin(const SoakOptions &options, const AudioClip *clip) {
+winampVisModule *startPlugin(const SoakOptions &options, const MusicSource *music) {
     platform::setMessageAnswerer(answerMessage);
     platform::setVirtualClock(uint64_t(3600) * 1000000u);
     if (options.dataDir)
@@ -55,8 +56,8 @@ winampVisModule *startPlugin(const SoakOptions &options, const AudioClip *clip) 
     const bool own = pluginWidth(options.width);
     platform::setProfileOverride(vis->description, "width", own ? options.width : 640);
     platform::setProfileOverride(vis->description, "height", own ? options.height : 480);
-    vis->sRate = clip ? clip->sampleRate : 44100;
-    vis->nCh = clip ? clip->channels : 2;
+    vis->sRate = music ? music->sampleRate() : 44100;
+    vis->nCh = music ? music->channels() : 2;
     if (vis->Init(vis) != 0) {
         complain("the visualisation could not start", failed);
         return nullptr;
@@ -81,9 +82,9 @@ void pressKeysFor(const SoakOptions &options, long frame, bool &rightDown) {
     display.keyState[vkH] = options.hold > 0 && frame == 2 * presses ? 1 : 0;
 }
 
-// The music loops: the frame at `seconds` hears the clip from its start again once it has ended.
-double musicMoment(const AudioClip *clip, double seconds) {
-    return clip && clip->seconds() > 0 ? std::fmod(seconds, clip->seconds()) : seconds;
+// The music loops: the frame at `seconds` hears the music from its start again once it has ended.
+double musicMoment(const MusicSource *music, double seconds) {
+    return music && music->seconds() > 0 ? std::fmod(seconds, music->seconds()) : seconds;
 }
 
 bool holdReached(const SoakOptions &options) {
@@ -94,9 +95,9 @@ bool holdReached(const SoakOptions &options) {
 }
 
 // Every frame of the run; false when a check of the held scene failed or the run was interrupted.
-bool play(const SoakOptions &options, double seconds, winampVisModule &vis, const AudioClip *clip,
+bool play(const SoakOptions &options, double seconds, winampVisModule &vis, MusicSource *music,
           SoakWatch &watch) {
-    FrameRunner runner(vis, options.fps, clip, options.level.value_or(SyntheticSignal::loud));
+    FrameRunner runner(vis, options.fps, music, options.level.value_or(SyntheticSignal::loud));
     const long frames = std::lround(seconds * options.fps);
     const long holdFrame = options.hold > 0 ? 2L * (options.hold - 1) : -1;
     const long framesPerScene =
@@ -108,7 +109,7 @@ bool play(const SoakOptions &options, double seconds, winampVisModule &vis, cons
         }
         bool rightDown = false;
         pressKeysFor(options, frame, rightDown);
-        runner.render(musicMoment(clip, double(frame) / options.fps), rightDown);
+        runner.render(musicMoment(music, double(frame) / options.fps), rightDown);
         display.keyState[vkH] = 0;
         const double after = double(frame + 1) / options.fps;
         watch.afterFrame(after);
@@ -143,25 +144,26 @@ int summarise(const SoakWatch &watch, bool played) {
 }
 
 // The music, from the file or the demo track; false after saying why the file cannot be read.
-bool loadMusic(const SoakOptions &options, AudioClip &music) {
+bool loadMusic(const SoakOptions &options, std::unique_ptr<MusicSource> &music) {
     if (options.level)
         return true;
     if (options.input.empty()) {
-        music = makeDemoTrack();
+        music = openDemoTrack();
         return true;
     }
-    const AudioFileResult read = readAudioFile(options.input, music);
+    std::unique_ptr<AudioFile> file;
+    const AudioFileResult read = AudioFile::open(options.input, file);
     if (read.error != AudioFileError::none)
         complain(read.message, badInput);
+    music = std::move(file);
     return read.error == AudioFileError::none;
 }
 
 int run(const SoakOptions &options) {
-    AudioClip music;
+    std::unique_ptr<MusicSource> music;
     if (!loadMusic(options, music))
         return badInput;
-    const AudioClip *clip = options.level ? nullptr : &music;
-    winampVisModule *vis = startPlugin(options, clip);
+    winampVisModule *vis = startPlugin(options, music.get());
     if (!vis)
         return failed;
     if (director->sceneCount() == 0) {
@@ -171,7 +173,7 @@ int run(const SoakOptions &options) {
     SoakWatch watch(ringSeconds());
     watch.reportMemory(0);
     const bool played =
-        play(options, options.seconds > 0 ? options.seconds : ringSeconds(), *vis, clip, watch);
+        play(options, options.seconds > 0 ? options.seconds : ringSeconds(), *vis, music.get(), watch);
     const int status = summarise(watch, played);
     vis->Quit(vis);
     return status;

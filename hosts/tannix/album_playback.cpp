@@ -1,6 +1,8 @@
-// album_playback.cpp — each frame looks at where the listener is, lets go of the files no longer needed,
-// takes a finished decode, and steers: queues the next file behind the one playing, cuts to a file skipped
-// to, or starts a new stream where a file's form differs. The device's callback only writes the stream.
+// album_playback.cpp — each frame looks at where the listener is, lets go of the blocks heard and the files
+// no longer needed, and steers: opens the file to come, follows the file playing with the next one where
+// the first has been decoded to its end, cuts to a file skipped to, or starts a new stream where a file's
+// form differs; then it hands the stream the blocks decoded since. The device's callback only writes the
+// stream, and never allocates or frees.
 #include "album_playback.h"
 
 #include "audio_device_release.h"
@@ -40,27 +42,41 @@ class DeviceLock {
 std::string minutesAndSeconds(double seconds) {
     const long whole = std::lround(seconds);
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
     return text;
 }
 
 std::optional<LoadedTrack> readFirstTrack(Playlist &playlist) {
     for (std::optional<size_t> position = playlist.first(); position; position = playlist.after(*position)) {
-        auto clip = std::make_unique<AudioClip>();
-        const AudioFileResult read = readAudioFile(playlist.file(*position), *clip);
-        if (read.error == AudioFileError::none)
-            return LoadedTrack{*position, read, std::move(clip)};
-        std::fprintf(stderr, "tannix: %s\n", read.message.c_str());
+        std::unique_ptr<AudioFile> file;
+        const AudioFileResult opened = AudioFile::open(playlist.file(*position), file);
+        if (opened.error == AudioFileError::none)
+            return LoadedTrack{*position, std::move(file)};
+        std::fprintf(stderr, "tannix: %s\n", opened.message.c_str());
         playlist.markUnreadable(*position);
     }
     return std::nullopt;
 }
 
+namespace {
+
+// Blocks kept waiting in the stream: a couple of seconds, so that a slow frame never starves the device.
+constexpr size_t queuedBlocks = 24;
+
+} // namespace
+
 AlbumPlayback::AlbumPlayback(Playlist list, LoadedTrack first, bool sound)
     : playlist(std::move(list)), sound(sound) {
     seen.reserve(TrackStream::remembered);
-    tracks.push_back({playlist.fileIndex(first.position), std::move(first.clip)});
-    beginStream(*tracks.front().clip, first.position);
+    queuedNow.reserve(TrackStream::queueable);
+    tracks.push_back(
+        {nextId++, first.position, std::make_unique<TrackReader>(std::move(first.source)), {}, 0});
+    Track &track = tracks.back();
+    beginStream(*track.reader);
+    cutTo(track);
     look();
     // Named before the window opens, so that a slow start already shows what is about to play.
     announce();
@@ -75,7 +91,7 @@ void AlbumPlayback::start() {
         SDL_PauseAudioDevice(device, 0);
 }
 
-void AlbumPlayback::feed(void *self, Uint8 *out, int bytes) {
+void AlbumPlayback::play(void *self, Uint8 *out, int bytes) {
     AlbumPlayback &album = *static_cast<AlbumPlayback *>(self);
     const size_t frames = size_t(bytes) / (sizeof(float) * size_t(album.channels));
     album.stream.write(reinterpret_cast<float *>(out), frames, album.channels);
@@ -83,18 +99,17 @@ void AlbumPlayback::feed(void *self, Uint8 *out, int bytes) {
 }
 
 // The old device is let go first: no callback runs once it is paused, so the stream is the frame's alone.
-void AlbumPlayback::beginStream(const AudioClip &clip, size_t position) {
+void AlbumPlayback::beginStream(const TrackReader &form) {
     releaseAudioDevice(device);
     device = 0;
     stream = TrackStream{};
     ++streamNumber;
-    sampleRate = clip.sampleRate;
-    channels = clip.channels;
+    sampleRate = form.sampleRate();
+    channels = form.channels();
     window.assign(size_t(SpectrumAnalyser::fftSize) * size_t(channels), 0.0f);
     writtenAt = 0;
     if (sound)
-        device = openPlaybackDevice(sampleRate, channels, feed, this, bufferFrames);
-    stream.cut(&clip, position);
+        device = openPlaybackDevice(sampleRate, channels, play, this, bufferFrames);
     clock.restart();
     if (device && started)
         SDL_PauseAudioDevice(device, 0);
@@ -113,121 +128,165 @@ void AlbumPlayback::look() {
     // The analyser's window reaches back across a join into the file before.
     stream.forgetBefore(heard - SpectrumAnalyser::fftSize);
     seen.assign(stream.placements().begin(), stream.placements().end());
-    queuedNow = stream.queuedClip();
+    queuedNow.clear();
+    for (const Track &track : tracks)
+        for (const auto &block : track.handed)
+            if (stream.isQueued(block.get()))
+                queuedNow.push_back(block.get());
     exhaustedNow = stream.exhausted();
 }
 
 std::optional<size_t> AlbumPlayback::upcoming() {
     if (stopped)
         return std::nullopt;
-    return playlist.after(seen.back().position);
+    for (const Track &track : tracks)
+        if (track.id == feeding)
+            return playlist.after(track.position);
+    return std::nullopt;
 }
 
-const AlbumPlayback::Track *AlbumPlayback::trackFor(size_t position) const {
-    const size_t file = playlist.fileIndex(position);
-    for (const Track &track : tracks)
-        if (track.file == file)
+AlbumPlayback::Track *AlbumPlayback::trackWith(int id) {
+    for (Track &track : tracks)
+        if (track.id == id)
             return &track;
     return nullptr;
 }
 
-bool AlbumPlayback::follows(const AudioClip &clip) const {
-    return clip.sampleRate == sampleRate && clip.channels == channels;
+const AlbumPlayback::Track *AlbumPlayback::trackHolding(const AudioClip *clip) const {
+    for (const Track &track : tracks)
+        for (const auto &block : track.handed)
+            if (block.get() == clip)
+                return &track;
+    return nullptr;
 }
 
-// A file is kept while the stream holds it, and while it is the one to play next.
+bool AlbumPlayback::follows(const TrackReader &reader) const {
+    return reader.sampleRate() == sampleRate && reader.channels() == channels;
+}
+
+// Blocks go in the order they were handed, so those before the oldest the stream still holds are heard and
+// forgotten. A file is kept while the stream holds any of it, while it is fed, and while it is the one to
+// come.
 void AlbumPlayback::retire() {
-    const std::optional<size_t> next = wanted ? wanted : upcoming();
-    const std::optional<size_t> nextFile =
-        next ? std::optional<size_t>(playlist.fileIndex(*next)) : std::nullopt;
+    auto held = [&](const AudioClip *clip) {
+        return std::any_of(seen.begin(), seen.end(), [&](const Placement &p) { return p.clip == clip; }) ||
+               std::find(queuedNow.begin(), queuedNow.end(), clip) != queuedNow.end();
+    };
+    for (Track &track : tracks)
+        while (!track.handed.empty() && !held(track.handed.front().get()))
+            track.handed.pop_front();
     std::erase_if(tracks, [&](const Track &track) {
-        const AudioClip *clip = track.clip.get();
-        const bool placed =
-            std::any_of(seen.begin(), seen.end(), [&](const Placement &p) { return p.clip == clip; });
-        return !placed && clip != queuedNow && track.file != nextFile;
+        return track.handed.empty() && track.id != feeding && track.id != ahead;
     });
 }
 
-void AlbumPlayback::takeLoaded() {
-    std::optional<LoadedTrack> loaded = loader.take();
-    if (!loaded)
-        return;
-    const size_t position = loaded->position;
-    if (!loaded->clip) {
-        std::fprintf(stderr, "tannix: %s\n", loaded->result.message.c_str());
-        playlist.markUnreadable(position);
-        if (wanted == position) {
-            wanted = playlist.after(position);
-            stopped = !wanted;
-        }
-        return;
-    }
-    const std::optional<size_t> next = wanted ? wanted : upcoming();
-    if (next && playlist.fileIndex(*next) == playlist.fileIndex(position) && !trackFor(position))
-        tracks.push_back({playlist.fileIndex(position), std::move(loaded->clip)});
-}
-
-void AlbumPlayback::requestDecode(size_t position) {
-    // One decode at a time, and only while at most the file heard is held: the next makes two.
-    if (loader.busy() || tracks.size() > 1)
-        return;
-    loader.request(position, playlist.file(position));
-}
-
-void AlbumPlayback::steerToWanted() {
-    const Track *track = trackFor(*wanted);
-    if (!track) {
-        requestDecode(*wanted);
-        return;
-    }
-    if (follows(*track->clip)) {
+// The track's first block cut into the stream, on a new stream where its form differs. False while that
+// block is still being decoded.
+bool AlbumPlayback::cutTo(Track &track) {
+    std::unique_ptr<AudioClip> block = track.reader->take();
+    if (!block)
+        return false;
+    if (!follows(*track.reader))
+        beginStream(*track.reader);
+    {
         const DeviceLock hold(device);
-        stream.cut(track->clip.get(), *wanted);
-    } else {
-        beginStream(*track->clip, *wanted);
+        stream.cut(block.get(), track.position, 0);
     }
-    wanted.reset();
-    look();
+    track.handedFrames = int64_t(block->frames());
+    track.handed.push_back(std::move(block));
+    feeding = track.id;
+    if (ahead == track.id)
+        ahead = -1;
+    return true;
 }
 
 void AlbumPlayback::steer() {
     if (stopped)
         return;
-    if (wanted) {
-        steerToWanted();
+    const std::optional<size_t> next = wanted ? wanted : upcoming();
+    Track *coming = trackWith(ahead);
+    if (coming && (!next || coming->position != *next || !coming->handed.empty())) {
+        ahead = -1; // no longer the file to come: let go
+        coming = nullptr;
+    }
+    if (!coming && next && tracks.size() < 2) {
+        tracks.push_back({nextId, *next, std::make_unique<TrackReader>(playlist.file(*next)), {}, 0});
+        ahead = nextId++;
+        coming = &tracks.back();
+    }
+    if (!coming)
+        return;
+    const std::optional<AudioFileResult> opened = coming->reader->opened();
+    if (!opened)
+        return;
+    if (opened->error != AudioFileError::none) {
+        std::fprintf(stderr, "tannix: %s\n", opened->message.c_str());
+        playlist.markUnreadable(coming->position);
+        if (wanted) {
+            wanted = playlist.after(*wanted);
+            stopped = !wanted;
+        }
+        ahead = -1;
         return;
     }
-    const std::optional<size_t> next = upcoming();
-    if (!next || queuedNow)
+    if (wanted) {
+        if (cutTo(*coming)) {
+            wanted.reset();
+            look();
+        }
         return;
-    const Track *track = trackFor(*next);
-    if (!track) {
-        requestDecode(*next);
-    } else if (follows(*track->clip)) {
-        const DeviceLock hold(device);
-        stream.queue(track->clip.get(), *next);
-        queuedNow = track->clip.get();
-    } else if (exhaustedNow && heard >= seen.back().end) {
-        // Heard to its end: only now may the device go.
-        beginStream(*track->clip, *next);
+    }
+    // The file playing has been decoded to its end: the next one follows it, at once where the stream
+    // can go on, once it has been heard to its end where the device must be opened anew.
+    const Track *playing = trackWith(feeding);
+    if (playing && !playing->reader->finished())
+        return;
+    if (follows(*coming->reader)) {
+        feeding = coming->id;
+        ahead = -1;
+    } else if (exhaustedNow && heard >= seen.back().end && cutTo(*coming)) {
         look();
+    }
+}
+
+void AlbumPlayback::feed() {
+    Track *track = trackWith(feeding);
+    if (stopped || !track)
+        return;
+    {
+        const DeviceLock hold(device);
+        while (stream.queuedCount() < queuedBlocks) {
+            std::unique_ptr<AudioClip> block = track->reader->take();
+            if (!block)
+                break;
+            stream.queue(block.get(), track->position, track->handedFrames);
+            track->handedFrames += int64_t(block->frames());
+            track->handed.push_back(std::move(block));
+        }
+    }
+    if (!track->troubleSaid && track->reader->finished() && !track->reader->trouble().empty()) {
+        track->troubleSaid = true;
+        std::fprintf(stderr, "tannix: %s\n", track->reader->trouble().c_str());
     }
 }
 
 void AlbumPlayback::announce() {
     const Placement *now = placementAt(seen, heard);
-    if (!now || (announcedStream == streamNumber && announcedStart == now->start))
+    const int64_t fileStart = now ? now->start - now->offset : 0;
+    if (!now || (announcedStream == streamNumber && announcedStart == fileStart))
         return;
     announcedStream = streamNumber;
-    announcedStart = now->start;
+    announcedStart = fileStart;
     ++starts;
     const std::string &file = playlist.file(now->position);
     std::string place;
     if (playlist.fileCount() > 1)
         place = " (" + std::to_string(playlist.placeInPass(now->position)) + " of " +
                 std::to_string(playlist.fileCount()) + ")";
+    const Track *track = trackHolding(now->clip);
+    const double seconds = track ? double(track->reader->frames()) / track->reader->sampleRate() : 0.0;
     std::printf("tannix: playing '%s'%s, %s\n", file.c_str(), place.c_str(),
-                minutesAndSeconds(now->clip->seconds()).c_str());
+                minutesAndSeconds(seconds).c_str());
     std::fflush(stdout);
     note = std::filesystem::path(file).filename().string();
 }
@@ -235,10 +294,13 @@ void AlbumPlayback::announce() {
 void AlbumPlayback::fill(winampVisModule &vis) {
     look();
     retire();
-    takeLoaded();
     steer();
+    feed();
+    look();
     announce();
-    const bool nothingMore = stopped || (!wanted && !upcoming());
+    const Track *playing = trackWith(feeding);
+    const bool fedToEnd = !playing || playing->reader->finished();
+    const bool nothingMore = stopped || (!wanted && !upcoming() && fedToEnd);
     ended = nothingMore && exhaustedNow && heard >= seen.back().end;
     copyStream(seen, heard, window, channels);
     analyser.analyse(window.data(), size_t(SpectrumAnalyser::fftSize), channels, vis);
@@ -246,20 +308,22 @@ void AlbumPlayback::fill(winampVisModule &vis) {
 
 void AlbumPlayback::skip(bool forward) {
     const Placement *now = placementAt(seen, heard);
-    const size_t from = wanted ? *wanted : now ? now->position : seen.back().position;
+    const Track *playing = trackWith(feeding);
+    const size_t from = wanted ? *wanted : now ? now->position : playing ? playing->position : 0;
     if (forward) {
         wanted = playlist.after(from);
     } else {
-        const double secondsIn = wanted || !now ? 0.0 : double(heard - now->start) / sampleRate;
+        const double secondsIn =
+            wanted || !now ? 0.0 : double(heard - (now->start - now->offset)) / sampleRate;
         wanted = playlist.previousFrom(from, secondsIn);
     }
-    // Past the last file the album ends; P from there plays again.
+    // Past the last file the album ends; P from there plays again. Until the file skipped to is decoded,
+    // the one heard plays on.
     stopped = !wanted;
-    const DeviceLock hold(device);
-    if (stopped)
+    if (stopped) {
+        const DeviceLock hold(device);
         stream.stop();
-    else
-        stream.dropQueued(); // what was queued behind the file heard is not what comes next any more
+    }
 }
 
 void AlbumPlayback::handleEvent(const SDL_Event &event) {

@@ -1,4 +1,4 @@
-// file_playback.cpp — the callback copies the clip out in order and notes when; the frame asks where the
+// file_playback.cpp — the callback reads the music on in order and notes when; the frame asks where the
 // listener is now.
 #include "file_playback.h"
 
@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstring>
 
-FilePlayback::FilePlayback(AudioClip music, bool useDevice) : clip(std::move(music)), spectrum(clip) {
+FilePlayback::FilePlayback(std::unique_ptr<MusicSource> playedMusic, std::unique_ptr<MusicSource> shownMusic,
+                           bool useDevice)
+    : played(std::move(playedMusic)), shown(std::move(shownMusic)), spectrum(*shown),
+      rate(played->sampleRate()), channels(played->channels()) {
     if (useDevice)
-        device = openPlaybackDevice(clip.sampleRate, clip.channels, feed, this, bufferFrames);
+        device = openPlaybackDevice(rate, channels, feed, this, bufferFrames);
 }
 
 FilePlayback::~FilePlayback() { releaseAudioDevice(device); }
@@ -25,27 +28,23 @@ void FilePlayback::start() {
 
 void FilePlayback::feed(void *self, Uint8 *stream, int bytes) {
     FilePlayback &playback = *static_cast<FilePlayback *>(self);
-    const AudioClip &clip = playback.clip;
-    const size_t channels = size_t(clip.channels);
-    const size_t frames = size_t(bytes) / (sizeof(float) * channels);
-    const size_t first = size_t(std::min<int64_t>(playback.written, int64_t(clip.frames())));
-    const size_t count = std::min(frames, clip.frames() - first);
-    std::memcpy(stream, clip.samples.data() + first * channels, count * channels * sizeof(float));
-    std::memset(stream + count * channels * sizeof(float), 0,
-                size_t(bytes) - count * channels * sizeof(float));
+    const size_t width = size_t(playback.channels);
+    const size_t frames = size_t(bytes) / (sizeof(float) * width);
+    const size_t count = playback.played->read(reinterpret_cast<float *>(stream), frames);
+    std::memset(stream + count * width * sizeof(float), 0, size_t(bytes) - count * width * sizeof(float));
     playback.written += int64_t(frames);
     playback.writtenAt = platform::counterValue();
 }
 
 int64_t FilePlayback::heardFrame() const {
     if (!device)
-        return std::llround(clock.seconds() * clip.sampleRate);
+        return std::llround(clock.seconds() * rate);
     SDL_LockAudioDevice(device);
     const int64_t written = this->written, writtenAt = this->writtenAt;
     SDL_UnlockAudioDevice(device);
-    return heardFrameOf(written, clock.secondsSince(writtenAt), clip.sampleRate, bufferFrames);
+    return heardFrameOf(written, clock.secondsSince(writtenAt), rate, bufferFrames);
 }
 
-void FilePlayback::fill(winampVisModule &vis) { spectrum.fill(vis, double(heardFrame()) / clip.sampleRate); }
+void FilePlayback::fill(winampVisModule &vis) { spectrum.fill(vis, double(heardFrame()) / rate); }
 
-bool FilePlayback::finished() const { return heardFrame() >= int64_t(clip.frames()); }
+bool FilePlayback::finished() const { return heardFrame() >= shown->frames(); }

@@ -1,25 +1,28 @@
 // file_playback.h — one piece of music in memory (the demo track) played through the default sound device,
 // with the visualisation following what is heard rather than what was handed to the device
-// (playback_device.h says how). Files, one or many, are played by AlbumPlayback, which decodes them one
-// ahead instead of all at once.
+// (playback_device.h says how). Files, one or many, are played by AlbumPlayback, which decodes them as they
+// play, on threads of their own.
 //
 // Without a sound device (none, or one that refuses the music's format) the music is shown unheard, in time
 // with the clock, after one line on stderr: a visualiser that cannot sing still shows. A device that has
 // stalled does not hold up the end: it is closed without waiting on it for long (audio_device_release.h).
 #pragma once
 
-#include "audio_clip.h"
 #include "audio_source.h"
-#include "clip_spectrum.h"
+#include "music_source.h"
+#include "music_spectrum.h"
 #include "stopwatch.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class FilePlayback final : public AudioSource {
   public:
-    // SDL's audio must be started when a device is wanted; with `useDevice` false the music is never heard.
-    FilePlayback(AudioClip clip, bool useDevice);
+    // Two sources of the same music: `played` is read by the sound device's callback, so it must be music
+    // in memory, which never waits; `shown` is read by the picture. SDL's audio must be started when a
+    // device is wanted; with `useDevice` false the music is never heard.
+    FilePlayback(std::unique_ptr<MusicSource> played, std::unique_ptr<MusicSource> shown, bool useDevice);
     ~FilePlayback() override;
     FilePlayback(const FilePlayback &) = delete;
     FilePlayback &operator=(const FilePlayback &) = delete;
@@ -34,8 +37,9 @@ class FilePlayback final : public AudioSource {
     static void SDLCALL feed(void *self, Uint8 *stream, int bytes);
     int64_t heardFrame() const;
 
-    const AudioClip clip;
-    ClipSpectrum spectrum; // reads `clip`
+    const std::unique_ptr<MusicSource> played, shown;
+    MusicSpectrum spectrum; // reads `shown`
+    const int rate, channels;
     SDL_AudioDeviceID device = 0;
     int64_t bufferFrames = 0;
     Stopwatch clock;       // unheard music: time since start

@@ -117,14 +117,14 @@ bool startSound() {
 uint32_t shuffleSeed() { return uint32_t(std::chrono::system_clock::now().time_since_epoch().count()); }
 
 // The files, or the demo track, played through the sound device. Nothing, with the exit status in `status`,
-// when no file can be played; the first file is read before SDL's audio starts so that a bad one costs one
-// line only.
+// when no file can be played; the first file is opened before SDL's audio starts so that a bad one costs
+// one line only.
 std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &status) {
     if (options.musicFiles.empty()) {
-        AudioClip clip = makeDemoTrack();
+        std::unique_ptr<MusicSource> demo = openDemoTrack();
         const bool sound = startSound();
-        std::printf("tannix: playing the demo track, %s\n", minutesAndSeconds(clip.seconds()).c_str());
-        return std::make_unique<FilePlayback>(std::move(clip), sound);
+        std::printf("tannix: playing the demo track, %s\n", minutesAndSeconds(demo->seconds()).c_str());
+        return std::make_unique<FilePlayback>(std::move(demo), openDemoTrack(), sound);
     }
     Playlist playlist(options.musicFiles, options.shuffle, options.loop, shuffleSeed());
     std::optional<LoadedTrack> first = readFirstTrack(playlist);

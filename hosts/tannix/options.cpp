@@ -13,9 +13,8 @@
 const char playerUsage[] =
     "Usage: tannix [options] [FILE...]\n"
     "Runs the Tannix visualisation in a window, following the music: the FILEs (WAV, FLAC, Ogg Vorbis, MP3,\n"
-    "...) played one after another through the sound device, or what the computer plays (--listen), or, "
-    "with\n"
-    "neither, the built-in demo track. The player ends when the music does.\n"
+    "M4A, Opus, ...) played one after another through the sound device, or what the computer plays\n"
+    "(--listen), or, with neither, the built-in demo track. The player ends when the music does.\n"
     "Files of one sample rate and channel count follow each other without a gap; where they differ, the\n"
     "sound device is opened anew, with a short gap. A file that cannot be read is named and passed over.\n"
     "\n"

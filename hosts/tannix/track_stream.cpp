@@ -5,28 +5,38 @@
 #include <algorithm>
 #include <cstring>
 
-void TrackStream::queue(const AudioClip *clip, size_t position) {
-    queued = clip;
-    queuedPosition = position;
+bool TrackStream::queue(const AudioClip *clip, size_t position, int64_t offset) {
+    if (waiting == queueable)
+        return false;
+    queued[(head + waiting++) % queueable] = {clip, position, offset};
+    return true;
 }
 
-void TrackStream::place(const AudioClip *clip, size_t position) {
+bool TrackStream::isQueued(const AudioClip *clip) const {
+    for (size_t i = 0; i < waiting; ++i)
+        if (queued[(head + i) % queueable].clip == clip)
+            return true;
+    return false;
+}
+
+void TrackStream::place(const Queued &next) {
     if (count == remembered) {
         std::copy(placed.begin() + 1, placed.end(), placed.begin());
         --count;
     }
-    placed[count++] = {clip, writtenFrames, writtenFrames + int64_t(clip->frames()), position};
+    placed[count++] = {next.clip, writtenFrames, writtenFrames + int64_t(next.clip->frames()), next.position,
+                       next.offset};
 }
 
 void TrackStream::stop() {
     if (count > 0)
         placed[count - 1].end = std::min(placed[count - 1].end, writtenFrames);
-    queued = nullptr;
+    waiting = 0;
 }
 
-void TrackStream::cut(const AudioClip *clip, size_t position) {
+void TrackStream::cut(const AudioClip *clip, size_t position, int64_t offset) {
     stop();
-    place(clip, position);
+    place({clip, position, offset});
 }
 
 void TrackStream::write(float *out, size_t frames, int channels) {
@@ -42,9 +52,10 @@ void TrackStream::write(float *out, size_t frames, int channels) {
             }
             writtenFrames += int64_t(n);
             frames -= n;
-        } else if (queued) {
-            place(queued, queuedPosition);
-            queued = nullptr;
+        } else if (waiting > 0) {
+            place(queued[head]);
+            head = (head + 1) % queueable;
+            --waiting;
         } else {
             if (out)
                 std::memset(out, 0, frames * width * sizeof(float));
@@ -55,7 +66,7 @@ void TrackStream::write(float *out, size_t frames, int channels) {
 }
 
 bool TrackStream::exhausted() const {
-    return !queued && (count == 0 || writtenFrames >= placed[count - 1].end);
+    return waiting == 0 && (count == 0 || writtenFrames >= placed[count - 1].end);
 }
 
 void TrackStream::forgetBefore(int64_t frame) {

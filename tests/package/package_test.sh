@@ -32,7 +32,7 @@ deb=${debs[0]}
 # and fonts they run or read.
 [ "$(dpkg-deb -f "$deb" Package)" = tannix ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in ffmpeg fonts-liberation libgl1 libsdl2 libsndfile1 libpulse0; do
+for needed in ffmpeg fonts-liberation libgl1 libsdl2 libavformat59 libavcodec59 libswresample4 libpulse0; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 

@@ -1,6 +1,6 @@
 // audio_sources_test.cpp — the player's music: which capture device it picks, when it says nothing is heard,
 // what it does when the device goes away, whether the picture follows the sound rather than run ahead
-// of it, and how an album of files plays: in order, looped, skipped through, within two decoded files.
+// of it, and how an album of files plays: in order, looped, skipped through, within two open files.
 // Real SDL audio on its dummy driver, which plays and captures (silence) in real time.
 #include "album_playback.h"
 #include "audio_file.h"
@@ -177,6 +177,13 @@ TEST(SignalWatch, QuietOnlyAfterThePatienceWithNothingAboveTheThreshold) {
     EXPECT_TRUE(watch.quiet(16.5));
 }
 
+TEST(AlbumPlayback, AFilesLengthIsSaidInMinutesOrFromAnHourOnInHours) {
+    const std::pair<double, const char *> cases[] = {
+        {0.0, "0:00"}, {192.4, "3:12"}, {3599.4, "59:59"}, {3725.0, "1:02:05"}, {10800.0, "3:00:00"}};
+    for (const auto &[seconds, said] : cases)
+        EXPECT_EQ(minutesAndSeconds(seconds), said) << seconds;
+}
+
 class DummyAudio : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -205,7 +212,9 @@ TEST_F(DummyAudio, TheListenerNeverRunsAheadOfTheSound) {
     }
     for (bool heard : {true, false}) {
         SCOPED_TRACE(heard ? "through the device" : "by the clock, without a device");
-        FilePlayback playback(clip, heard);
+        const auto shared = std::make_shared<const AudioClip>(clip);
+        FilePlayback playback(std::make_unique<ClipSource>(shared), std::make_unique<ClipSource>(shared),
+                              heard);
         EXPECT_EQ(playback.audible(), heard);
         winampVisModule vis = {};
         const Stopwatch clock;
@@ -328,7 +337,7 @@ TEST_F(DummyAudio, AnAlbumPlaysInOrderPassingOverWhatCannotBeReadAndHoldsTwoFile
     EXPECT_EQ(notes,
               (std::vector<std::string>{pid + "_a.wav", pid + "_b.wav", pid + "_c.wav", pid + "_d.wav"}))
         << "the title names the file heard, without its folder";
-    EXPECT_LE(mostHeld, 2u) << "more than the file heard and the next decoded at once";
+    EXPECT_LE(mostHeld, 2u) << "more than the file heard and the next open at once";
 }
 
 TEST_F(DummyAudio, ThePictureFollowsTheFileHeardAcrossAJoin) {

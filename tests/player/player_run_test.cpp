@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,6 +175,14 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
     ASSERT_TRUE(writeWavFile(song, clip, 0, clip.frames(), message)) << message;
     const std::string text = ownPath("tannix_text.wav");
     std::ofstream(text) << "not music\n";
+    // The same second as M4A, and two seconds as FLAC cut at half its bytes, made by the ffmpeg program.
+    const std::string m4a = ownPath("tannix_song.m4a"), cut = ownPath("tannix_cut.flac");
+    const std::string two = ownPath("tannix_two.wav");
+    clip.samples.insert(clip.samples.end(), clip.samples.begin(), clip.samples.end());
+    ASSERT_TRUE(writeWavFile(two, clip, 0, clip.frames(), message)) << message;
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + song + " -c:a aac -f mp4 " + m4a).c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i " + two + " -c:a flac -f flac " + cut).c_str()), 0);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
 
     const std::string screen = server.display;
     struct Case {
@@ -190,6 +199,16 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
          0,
          "frames; the music ended",
          ""},
+        {"an M4A file plays to its end",
+         {"--windowed", "--size", "640x480", "--frames", "1000000", m4a},
+         0,
+         "tannix: playing '" + m4a + "', 0:01",
+         ""},
+        {"a file cut short plays to its cut, and says where that is",
+         {"--windowed", "--size", "640x480", "--frames", "1000000", cut},
+         0,
+         "frames; the music ended",
+         "tannix: " + cut + ": decoding stopped at 0:0"},
         {"listening to the default capture device",
          {"--windowed", "--size", "640x480", "--listen", "--frames", "5"},
          0,
@@ -222,8 +241,8 @@ TEST_F(PlayerRun, PlaysMusicToItsEndAndRefusesWhatItCannotPlay) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
     }
-    unlink(song.c_str());
-    unlink(text.c_str());
+    for (const std::string &path : {song, text, m4a, cut, two})
+        unlink(path.c_str());
 }
 
 // The lines that name each file as it starts, in order.
@@ -270,9 +289,7 @@ TEST_F(PlayerRun, PlaysAnAlbumInOrderPassingOverWhatItCannotRead) {
          0,
          {"tannix: playing '" + a + "' (1 of 4), 0:00", "tannix: playing '" + b + "' (4 of 4), 0:00"},
          "tannix: " + missing + ": no such file\ntannix: " + text +
-             ": not a music file this program can read (Format not recognised); WAV, FLAC, Ogg Vorbis and "
-             "MP3 "
-             "are\n"},
+             ": not a music file this program can read (no sound or film format it knows)\n"},
         {"no file can be read", {missing, text}, {}, 2, {}, "tannix: " + missing + ": no such file\n"},
         {"shuffled", {a, b, song3}, {"--shuffle"}, 0, {}, ""},
     };

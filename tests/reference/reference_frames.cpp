@@ -5,8 +5,8 @@
 #include "reference_frames.h"
 
 #include "audio/level.h"
-#include "clip_spectrum.h"
 #include "demo_track.h"
+#include "music_spectrum.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/frame.h"
@@ -18,6 +18,7 @@
 #include "scene/SceneDirector.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr int leadInFrames = 2 * framesPerSecond;
 // One fixed state before every scene is built: what its constructor and its start draw (textures, modes,
 // positions) is the same on every run, whatever ran before it in the process.
 constexpr uint32_t randomState = 0;
-
-const AudioClip &demoTrack() {
-    static const AudioClip clip = makeDemoTrack();
-    return clip;
-}
 
 // The scene built and started afresh, run for the lead-in up to the moment; its last frame.
 std::vector<uint8_t> renderMoment(winampVisModule *vis, const SceneEntry &entry,
@@ -42,7 +38,8 @@ std::vector<uint8_t> renderMoment(winampVisModule *vis, const SceneEntry &entry,
     scene->start(shared.textureLibrary.get());
     scene->reset();
 
-    ClipSpectrum spectrum(demoTrack());
+    const std::unique_ptr<MusicSource> music = openDemoTrack();
+    MusicSpectrum spectrum(*music);
     FrameTimer timer;
     const Controls defaults;
     float level = 0.0f;

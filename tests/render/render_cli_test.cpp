@@ -1,3 +1,7 @@
+// The renderer run as a user runs it: its outputs, its refusals, the music files it reads and the sound of
+// its videos.
+#include "audio_file.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -7,11 +11,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sndfile.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -53,24 +57,29 @@ class RenderCli : public ::testing::Test {
 
     // A music file of two seconds: a kick every half second over a low tone, 44.1 kHz stereo WAV.
     fs::path writeClip(const std::string &name, double seconds = 2.0) {
-        const int rate = 44100;
-        std::vector<float> samples(size_t(seconds * rate) * 2);
-        for (size_t i = 0; i < samples.size() / 2; ++i) {
-            const double t = double(i) / rate, since = std::fmod(t, 0.5);
+        AudioClip clip;
+        clip.sampleRate = 44100;
+        clip.channels = 2;
+        clip.samples.resize(size_t(seconds * clip.sampleRate) * 2);
+        for (size_t i = 0; i < clip.frames(); ++i) {
+            const double t = double(i) / clip.sampleRate, since = std::fmod(t, 0.5);
             const double kick = 0.8 * std::exp(-since / 0.15) *
                                 std::sin(2 * M_PI * (50.0 * since + 4.0 * (1 - std::exp(-since / 0.035))));
-            samples[2 * i] = samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
+            clip.samples[2 * i] = clip.samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
         }
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         const fs::path path = folder / name;
-        SNDFILE *out = sf_open(path.c_str(), SFM_WRITE, &info);
-        EXPECT_NE(out, nullptr) << sf_strerror(nullptr);
-        sf_writef_float(out, samples.data(), sf_count_t(samples.size() / 2));
-        sf_close(out);
+        std::string message;
+        EXPECT_TRUE(writeWavFile(path.string(), clip, 0, clip.frames(), message)) << message;
         return path;
+    }
+
+    // The ffmpeg program turns a file of ours into another form; `codec` holds its output options.
+    fs::path convert(const fs::path &from, const std::string &name, const std::string &codec) {
+        const fs::path to = folder / name;
+        const std::string command =
+            "ffmpeg -v error -y -i '" + from.string() + "' " + codec + " '" + to.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return to;
     }
 
     // The output of a command the test runs itself (ffprobe), with its surrounding whitespace trimmed.
@@ -278,6 +287,129 @@ TEST_F(RenderCli, PresetTradesTheEncodersSpeedForTheFilesSize) {
                   0)
             << file(folder / "log");
     EXPECT_GT(fs::file_size(folder / "ultrafast.mp4"), fs::file_size(folder / "veryfast.mp4") * 3 / 2);
+}
+
+// Files people own, made by the ffmpeg program from the test's own WAV, rendered end to end into a video
+// with their sound and frames. ALAC is lossless: its frames are the WAV's, byte for byte.
+TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
+    const fs::path wav = writeClip("clip.wav", 1.0);
+    const std::string options = " --size 640x480 --fps 10 --duration 0.5";
+    ASSERT_EQ(run(wav.string() + options + " --frames " + (folder / "wav").string()), 0)
+        << file(folder / "log");
+    struct Case {
+        const char *name, *codec;
+        bool lossless;
+    } cases[] = {
+        {"clip.m4a", "-c:a aac", false},
+        {"clip.opus", "-c:a libopus", false},
+        {"clip-alac.m4a", "-c:a alac", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path music = convert(wav, c.name, c.codec), out = folder / (std::string(c.name) + ".out");
+        ASSERT_EQ(run(music.string() + options + " -o " + (out / "v.mp4").string() + " --frames " +
+                      (out / "frames").string()),
+                  0)
+            << file(folder / "log");
+        EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_type " +
+                         (out / "v.mp4").string()),
+                  "video\naudio");
+        EXPECT_EQ(entries(out / "frames").size(), 5u);
+        if (c.lossless) {
+            for (const fs::path &frame : entries(folder / "wav"))
+                EXPECT_EQ(file(out / "frames" / frame), file(folder / "wav" / frame)) << frame;
+        }
+    }
+}
+
+// A FLAC file cut in half, and one with bytes overwritten half way through its data: the frames and the video
+// go to the length the file claims, and the run ends with status 2 and one line that names the file and the
+// moment where decoding stopped. The video's sound is silent from that moment on, as the picture's music
+// is, although ffmpeg's own decoder would carry on past the damage.
+TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
+    const fs::path wav = writeClip("clip.wav", 2.0);
+    struct Case {
+        const char *name, *said;
+        bool cut; // else damaged in the middle
+    } cases[] = {
+        {"cut.flac", ": decoding stopped at 0:0", true},
+        {"damaged.flac", ": damaged at 0:0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path flac = convert(wav, c.name, "-c:a flac");
+        if (c.cut) {
+            fs::resize_file(flac, fs::file_size(flac) / 2);
+        } else {
+            std::string bytes = file(flac);
+            for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5a);
+            std::ofstream(flac, std::ios::binary) << bytes;
+        }
+        const fs::path out = folder / (std::string(c.name) + ".out");
+        EXPECT_EQ(run(flac.string() + " --size 640x480 --fps 5 -o " + (out / "v.mp4").string() +
+                      " --frames " + (out / "frames").string()),
+                  2);
+        const std::string log = file(folder / "log");
+        const std::string said = "tannix-render: " + flac.string() + c.said;
+        const size_t line = log.find(said);
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.find("; the rest is silence\n", line), std::string::npos) << log;
+        // That line, and the two naming the outputs: ffmpeg, which read the same file for the sound, says
+        // nothing of the damage.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+        EXPECT_EQ(entries(out), (std::vector<fs::path>{"frames", "v.mp4"}));
+        EXPECT_EQ(entries(out / "frames").size(), 10u);
+
+        const double stopped = std::atof(log.c_str() + line + said.size() - 1);
+        EXPECT_GT(stopped, 0.5);
+        EXPECT_LT(stopped, 1.5);
+        const fs::path decoded = out / "sound.raw";
+        output("ffmpeg -v error -y -i " + (out / "v.mp4").string() + " -ac 1 -ar 44100 -f f32le " +
+               decoded.string());
+        const std::string raw = file(decoded);
+        std::vector<float> samples(raw.size() / 4);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+        ASSERT_GT(samples.size(), size_t(1.9 * 44100));
+        auto loudest = [&](double from, double to) {
+            float peak = 0;
+            for (size_t i = size_t(from * 44100); i < size_t(to * 44100); ++i)
+                peak = std::max(peak, std::fabs(samples[i]));
+            return peak;
+        };
+        EXPECT_GT(loudest(0.0, stopped - 0.1), 0.5) << "the music before";
+        EXPECT_LT(loudest(stopped + 0.05, 1.9), 0.01) << "silence after";
+    }
+}
+
+// The video's sound is read from the music file itself, from --start: a click 1.5 s into the file, rendered
+// from 1.0 s, is heard half a second into the video, within a frame (a thirtieth of a second).
+TEST_F(RenderCli, TheSoundOfAVideoFromTheMiddleKeepsToThePicture) {
+    AudioClip clip;
+    clip.sampleRate = 44100;
+    clip.channels = 1;
+    clip.samples.assign(3 * 44100, 0.0f);
+    for (size_t i = 0; i < 441; ++i)
+        clip.samples[66150 + i] = i % 2 ? -0.9f : 0.9f; // 10 ms of a loud buzz from 1.5 s
+    std::string message;
+    ASSERT_TRUE(writeWavFile((folder / "click.wav").string(), clip, 0, clip.frames(), message)) << message;
+    const fs::path flac = convert(folder / "click.wav", "click.flac", "-c:a flac");
+    ASSERT_EQ(run(flac.string() + " --start 1 --duration 1 --size 640x480 --fps 30 -o " +
+                  (folder / "out" / "v.mp4").string()),
+              0)
+        << file(folder / "log");
+    const fs::path decoded = folder / "decoded.raw";
+    output("ffmpeg -v error -y -i " + (folder / "out" / "v.mp4").string() + " -ac 1 -ar 44100 -f f32le " +
+           decoded.string());
+    const std::string raw = file(decoded);
+    std::vector<float> samples(raw.size() / 4);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+    EXPECT_NEAR(double(samples.size()) / 44100, 1.0, 0.05) << "a second of sound";
+    const auto loud =
+        std::find_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.3f; });
+    ASSERT_NE(loud, samples.end());
+    EXPECT_NEAR(double(loud - samples.begin()) / 44100, 0.5, 1.0 / 30);
+    EXPECT_EQ(entries(folder / "out"), std::vector<fs::path>{"v.mp4"}) << "no temporary file left";
 }
 
 TEST_F(RenderCli, MusicThatCannotBeReadExitsWithTwoAndOneLine) {
