@@ -5,10 +5,12 @@
 #include "platform/glyphs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int labelHeight = 24;
+constexpr int labelWidth = 320; // room for a scene's name and the moment
 constexpr int gap = 4;
 constexpr uint8_t background = 24;
 
@@ -16,11 +18,12 @@ constexpr uint8_t background = 24;
 
 ContactSheet::ContactSheet(int columns, int thumbWidth, int thumbHeight)
     : columns(columns), thumbWidth(thumbWidth), thumbHeight(thumbHeight),
-      cellHeight(thumbHeight + labelHeight) {}
+      cellWidth(std::max(thumbWidth, labelWidth)), cellHeight(thumbHeight + labelHeight) {}
 
 void ContactSheet::add(const std::vector<uint8_t> &rgb, int width, int height, const std::string &label) {
     Cell cell;
-    cell.rgb.assign(size_t(thumbWidth) * size_t(cellHeight) * 3, background);
+    cell.rgb.assign(size_t(cellWidth) * size_t(cellHeight) * 3, background);
+    const int left = (cellWidth - thumbWidth) / 2;
     for (int y = 0; y < thumbHeight; ++y) {
         const int y0 = y * height / thumbHeight, y1 = std::max(y0 + 1, (y + 1) * height / thumbHeight);
         for (int x = 0; x < thumbWidth; ++x) {
@@ -32,7 +35,7 @@ void ContactSheet::add(const std::vector<uint8_t> &rgb, int width, int height, c
                         sum[c] += rgb[(size_t(sy) * size_t(width) + size_t(sx)) * 3 + size_t(c)];
             const int count = (y1 - y0) * (x1 - x0);
             for (int c = 0; c < 3; ++c)
-                cell.rgb[(size_t(y) * size_t(thumbWidth) + size_t(x)) * 3 + size_t(c)] =
+                cell.rgb[(size_t(y) * size_t(cellWidth) + size_t(left + x)) * 3 + size_t(c)] =
                     uint8_t(sum[c] / count);
         }
     }
@@ -55,9 +58,9 @@ void ContactSheet::writeLabel(Cell &cell, const std::string &label) const {
     }
     const std::vector<uint8_t> glyphs = canvas.pixels();
     for (int y = 0; y < labelHeight - 3; ++y) {
-        for (int x = 0; x < std::min(thumbWidth, platform::GlyphCanvas::size); ++x) {
+        for (int x = 0; x < std::min(cellWidth, platform::GlyphCanvas::size); ++x) {
             const uint8_t grey = glyphs[(size_t(y) * platform::GlyphCanvas::size + size_t(x)) * 4];
-            uint8_t *out = &cell.rgb[(size_t(thumbHeight + 3 + y) * size_t(thumbWidth) + size_t(x)) * 3];
+            uint8_t *out = &cell.rgb[(size_t(thumbHeight + 3 + y) * size_t(cellWidth) + size_t(x)) * 3];
             out[0] = out[1] = out[2] = std::max(background, grey);
         }
     }
@@ -65,14 +68,14 @@ void ContactSheet::writeLabel(Cell &cell, const std::string &label) const {
 
 std::vector<uint8_t> ContactSheet::pixels(int &width, int &height) const {
     const int rows = std::max(1, int((cells.size() + size_t(columns) - 1) / size_t(columns)));
-    width = columns * thumbWidth + (columns + 1) * gap;
+    width = columns * cellWidth + (columns + 1) * gap;
     height = rows * cellHeight + (rows + 1) * gap;
     std::vector<uint8_t> sheet(size_t(width) * size_t(height) * 3, background / 2);
     for (size_t i = 0; i < cells.size(); ++i) {
-        const int left = gap + int(i % size_t(columns)) * (thumbWidth + gap);
+        const int left = gap + int(i % size_t(columns)) * (cellWidth + gap);
         const int top = gap + int(i / size_t(columns)) * (cellHeight + gap);
         for (int y = 0; y < cellHeight; ++y)
-            std::copy_n(&cells[i].rgb[size_t(y) * size_t(thumbWidth) * 3], size_t(thumbWidth) * 3,
+            std::copy_n(&cells[i].rgb[size_t(y) * size_t(cellWidth) * 3], size_t(cellWidth) * 3,
                         &sheet[(size_t(top + y) * size_t(width) + size_t(left)) * 3]);
     }
     return sheet;
@@ -90,4 +93,16 @@ double brightnessSpread(const std::vector<uint8_t> &rgb) {
     }
     const double mean = sum / double(count);
     return squares / double(count) - mean * mean;
+}
+
+void thumbnailSize(int frameWidth, int frameHeight, int &width, int &height) {
+    constexpr int widest = 320, tallest = 640;
+    const double tall = double(frameHeight) / double(frameWidth);
+    if (tall * widest <= tallest) {
+        width = widest;
+        height = std::max(1, int(std::lround(widest * tall)));
+    } else {
+        height = tallest;
+        width = std::max(1, int(std::lround(tallest / tall)));
+    }
 }

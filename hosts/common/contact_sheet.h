@@ -8,6 +8,8 @@
 
 class ContactSheet {
   public:
+    // Cells are as wide as the thumbnails, and never narrower than a label needs: a narrower thumbnail (of a
+    // tall frame) is centred in its cell.
     ContactSheet(int columns, int thumbWidth, int thumbHeight);
 
     // Scales an RGB frame (top row first) into the next cell and writes the label under it.
@@ -18,11 +20,11 @@ class ContactSheet {
 
   private:
     struct Cell {
-        std::vector<uint8_t> rgb; // thumbWidth × cellHeight
+        std::vector<uint8_t> rgb; // cellWidth × cellHeight
     };
     void writeLabel(Cell &cell, const std::string &label) const;
 
-    int columns, thumbWidth, thumbHeight, cellHeight;
+    int columns, thumbWidth, thumbHeight, cellWidth, cellHeight;
     std::vector<Cell> cells;
 };
 
@@ -30,3 +32,7 @@ class ContactSheet {
 // 0 for a flat field of any colour, black included, and larger the more light and dark it holds side by
 // side. The contact sheet keeps each scene's frame with the largest.
 double brightnessSpread(const std::vector<uint8_t> &rgb);
+
+// The thumbnail of a frame of this size: the frame's shape, 320 pixels wide, or 640 tall for a frame more
+// than twice as tall as it is wide; at least a pixel each way.
+void thumbnailSize(int frameWidth, int frameHeight, int &width, int &height);

@@ -65,12 +65,7 @@ bool writeFrame(const std::string &path, int width, int height, const std::vecto
 
 // Found by the scene's place in the ring rather than by counting presses, so that a label can never claim
 // a scene the director is not showing.
-int currentRingPosition() {
-    for (int position = 1; director && position <= director->sceneCount(); ++position)
-        if (director->scene(position) == director->currentScene())
-            return position;
-    return 0;
-}
+int currentRingPosition() { return director ? ringPositionShown(*director) : 0; }
 
 std::string currentSceneLabel() {
     const int position = currentRingPosition();
@@ -94,12 +89,6 @@ void FrameRunner::render(double seconds, bool rightDown) {
     platform::advanceVirtualClock(microsecondsAt(frames + 1, framesPerSecond) -
                                   microsecondsAt(frames, framesPerSecond));
     ++frames;
-}
-
-void FrameRunner::pressRight(int times, double seconds) {
-    const int preroll = 2 * times - 1;
-    for (int i = 0; i < preroll; ++i)
-        render(seconds - double(preroll - i) / framesPerSecond, i % 2 == 0);
 }
 
 namespace {
@@ -127,14 +116,19 @@ bool deliverFrame(PixelReader &reader, long frame, VideoWriter *video, const std
 } // namespace
 
 int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
-                   long framesPerScene, VideoWriter *video, const std::string &framesDir,
-                   Progress &progress) {
+                   ScheduleSteering &steering, VideoWriter *video, const std::string &framesDir,
+                   Progress &progress, std::vector<ScheduledScene> &shown) {
     long delivered = 0;
+    long started = 0;
     for (long frame = 0; frame < frameCount; ++frame) {
         if (interruptSignal() != 0)
             return 1;
-        const bool next = framesPerScene > 0 && frame > 0 && frame % framesPerScene == 0;
-        runner.render(start + double(frame) / runner.fps(), next);
+        const double moment = start + double(frame) / runner.fps();
+        steering.beforeFrame(*director, moment);
+        runner.render(moment);
+        if (frame == 0 || director->scenesStarted() != started)
+            shown.push_back({moment, currentRingPosition()});
+        started = director->scenesStarted();
         reader.begin();
         // The frame before this one is handed on while the driver still finishes this one.
         if (reader.inFlight() > 1 && !deliverFrame(reader, ++delivered, video, framesDir, progress))
@@ -156,7 +150,10 @@ long laterPlayFrames(long framesPerPlay) { return std::max(1L, framesPerPlay / 3
 int renderContactSheet(FrameRunner &runner, const std::vector<double> &starts, long framesPerPlay,
                        const std::string &sheetPath, Progress &progress) {
     const std::span<const SceneEntry> ring = sceneRing();
-    ContactSheet sheet(6, 320, 240);
+    int frameWidth = 0, frameHeight = 0, thumbWidth = 0, thumbHeight = 0;
+    surfaceSize(frameWidth, frameHeight);
+    thumbnailSize(frameWidth, frameHeight, thumbWidth, thumbHeight);
+    ContactSheet sheet(6, thumbWidth, thumbHeight);
     for (size_t scene = 0; scene < ring.size(); ++scene) {
         Picture best;
         for (size_t play = 0; play < starts.size(); ++play) {

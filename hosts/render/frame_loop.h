@@ -6,6 +6,7 @@
 
 #include "music_source.h"
 #include "music_spectrum.h"
+#include "scene_schedule.h"
 #include "synthetic_signal.h"
 
 #include <cstdint>
@@ -26,10 +27,6 @@ class FrameRunner {
     // One Render for the moment `seconds` into the music, with the Right arrow down or not.
     void render(double seconds, bool rightDown = false);
 
-    // Presses Right `times` times in the frames just before `seconds` (down for a frame, up for a frame), as
-    // a user would, so that the frame at `seconds` is the first of that scene.
-    void pressRight(int times, double seconds);
-
     int fps() const { return framesPerSecond; }
 
   private:
@@ -46,11 +43,13 @@ int currentRingPosition();
 std::string currentSceneLabel();
 
 // The frames from `start`, one every 1/fps seconds, read back through `reader`, into the video and/or the
-// frames folder (each may be absent); with `framesPerScene` above 0, Right is down in every frame that many
-// frames after the last press, so that frame is the next scene's first. Returns the exit status: 0, or 1
-// after saying on stderr what failed.
+// frames folder (each may be absent), the director kept on the schedule by `steering`. Each scene the
+// director starts is added to `shown` with the moment of its first frame and the ring position the director
+// shows there: what was rendered, as the director tells it. Returns the exit status: 0, or 1 after saying on
+// stderr what failed.
 int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
-                   long framesPerScene, VideoWriter *video, const std::string &framesDir, Progress &progress);
+                   ScheduleSteering &steering, VideoWriter *video, const std::string &framesDir,
+                   Progress &progress, std::vector<ScheduledScene> &shown);
 
 // Every scene of the ring played up to the moment `framesPerPlay` frames after each of `starts` in turn
 // (the whole play for the first, the last third of it for the others, the scene running on between them),

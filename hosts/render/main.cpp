@@ -11,10 +11,16 @@
 #include "options.h"
 #include "output_file.h"
 #include "platform/platform.h"
+#include "plugin/display.h"
+#include "plugin/display_egl.h"
+#include "plugin/module.h"
 #include "plugin/pixel_reader.h"
 #include "plugin/vis.h"
 #include "progress.h"
+#include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
+#include "scene_schedule.h"
+#include "time_text.h"
 #include "video_writer.h"
 
 #include <algorithm>
@@ -196,10 +202,8 @@ winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
     if (options.dataDir)
         platform::setLibraryDirectory(*options.dataDir);
     winampVisModule *vis = winampVisGetHeader()->getModule(0);
-    if (options.size) {
-        platform::setProfileOverride(vis->description, "width", options.size->first);
-        platform::setProfileOverride(vis->description, "height", options.size->second);
-    }
+    if (options.size)
+        requestDisplaySize(options.size->width, options.size->height);
     vis->sRate = music ? music->sampleRate() : 44100;
     vis->nCh = music ? music->channels() : 2;
     if (vis->Init(vis) != 0) {
@@ -210,7 +214,7 @@ winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
 }
 
 int renderFrames(const Options &options, winampVisModule &vis, MusicSource *music, const Span &span,
-                 Outputs &outputs) {
+                 Outputs &outputs, std::vector<ScheduledScene> &shown) {
     const bool showProgress = !options.quiet && isatty(fileno(stderr));
     const bool sheet = outputs.sheet != nullptr;
     FrameRunner runner(vis, options.fps, music,
@@ -223,17 +227,37 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
     }
     PixelReader reader;
     VideoWriter writer;
+    // A size from the settings file is known only now; --size was checked with the options.
+    if (outputs.video && (reader.width() % 2 != 0 || reader.height() % 2 != 0))
+        return complain("the display is " + sizeText({reader.width(), reader.height()}) +
+                            ", from the settings: a video needs an even width and height (H.264 in 4:2:0)",
+                        badInput);
     if (outputs.video && !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(),
                                        reader.layout(), options.fps, options.preset, outputs.sound))
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps);
-    runner.pressRight(options.scene - 1, span.start);
-    // A press needs a frame with the key down and one with it up, however short the steps asked for.
-    const long framesPerScene =
-        options.nextEvery ? std::max(2L, std::lround(*options.nextEvery * options.fps)) : 0;
-    return renderSequence(runner, reader, span.start, span.frames, framesPerScene,
+    ScheduleSteering steering(sceneSchedule(options));
+    // The frames on the way to the first scene take the music just before the start, as a person pressing
+    // Right there would have it.
+    const SceneSchedule &schedule = steering.schedule();
+    const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(span.start)));
+    steering.reachFirstScene(*director, span.start, [&](int frame) {
+        runner.render(span.start - double(onTheWay - frame) / options.fps);
+    });
+    return renderSequence(runner, reader, span.start, span.frames, steering,
                           outputs.video ? &writer : nullptr,
-                          outputs.frames ? outputs.frames->temporaryPath() : "", progress);
+                          outputs.frames ? outputs.frames->temporaryPath() : "", progress, shown);
+}
+
+// Each scene shown, with the moment of its first frame from the first frame rendered: where a player's
+// chapter would begin.
+void sayScenesShown(const std::vector<ScheduledScene> &shown, double start) {
+    if (shown.empty())
+        return;
+    std::printf("scenes shown, from the first frame:\n");
+    for (const ScheduledScene &scene : shown)
+        std::printf("  %s  %2d %s\n", clockText(scene.start - start).c_str(), scene.position,
+                    scene.position > 0 ? sceneRing()[size_t(scene.position - 1)].name : "?");
 }
 
 // Everything after the options: the exit status. Interrupted runs return here too, their outputs gone.
@@ -241,6 +265,10 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
 // the run then ends with the line that says where and with status 2, as other music that cannot be read
 // does, so that a script sees the input was at fault and not the rendering.
 int run(const Options &options) {
+    if (options.size)
+        if (const std::string problem = offscreenSizeProblem(options.size->width, options.size->height);
+            !problem.empty())
+            return complain("--size " + sizeText(*options.size) + ": " + problem, badInput);
     std::unique_ptr<MusicSource> music;
     const AudioFile *file = nullptr;
     if (!openMusic(options, music, file))
@@ -258,10 +286,13 @@ int run(const Options &options) {
     winampVisModule *vis = startPlugin(options, music.get());
     if (!vis)
         return failed;
-    const int status = renderFrames(options, *vis, music.get(), *span, outputs);
+    std::vector<ScheduledScene> shown;
+    const int status = renderFrames(options, *vis, music.get(), *span, outputs, shown);
     vis->Quit(vis);
-    if (status != done || interruptSignal() != 0)
+    if (interruptSignal() != 0)
         return failed;
+    if (status != done)
+        return status;
 
     for (OutputFile *file : {outputs.video.get(), outputs.sheet.get()})
         if (file && !file->commit())
@@ -272,6 +303,7 @@ int run(const Options &options) {
         std::printf("video in %s\n", options.video.c_str());
     if (!options.framesDir.empty())
         std::printf("%ld frames in %s\n", span->frames, options.framesDir.c_str());
+    sayScenesShown(shown, span->start);
     if (outputs.sheet)
         std::printf("%zu scenes in %s\n", sceneRing().size(), options.contactSheet.c_str());
     if (music && !music->trouble().empty())

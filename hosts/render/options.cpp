@@ -1,8 +1,8 @@
 // options.cpp — one pass over the arguments, then the checks that need more than one of them.
 #include "options.h"
 
-#include "plugin/display.h"
 #include "scene/SceneRing.h"
+#include "time_text.h"
 #include "video_writer.h"
 
 #include <algorithm>
@@ -27,15 +27,27 @@ const char renderUsage[] =
     "                          of the music from --start; without --start each scene is played from a\n"
     "                          quiet, a middling and a loud moment (10, 17 and 26 s into the demo track, a\n"
     "                          fifth, a third and half way into FILE) and the picture with most to see kept\n"
-    "  --start S               where in the music to begin, in seconds (default 0)\n"
-    "  --duration S            seconds to render (default: to the end of the music, 3 with --signal;\n"
+    "  --start T               where in the music to begin (default 0)\n"
+    "  --duration T            how long to render (default: to the end of the music, 3 s with --signal;\n"
     "                          for the contact sheet, per scene, default 3)\n"
-    "  --seconds S             the same as --duration\n"
+    "  --seconds T             the same as --duration\n"
+    "  --end T                 where in the music to stop; give any two of --start, --duration and --end\n"
+    "                          (all three only when they agree)\n"
+    "                          Times are seconds (95, 12.5) or minutes and seconds (1:35, 1:02:03, 1:35.5).\n"
     "  --fps N                 frames per second, 1 to 240 (default 30)\n"
-    "  --size WxH              display size; the plug-in's widths only: 640, 800, 1024, 1280 or 1600\n"
-    "                          (default: plugin.ini, else 1024x768)\n"
-    "  --scene N               begin at ring position N: Right is pressed N-1 times before the first frame\n"
-    "  --next-every S          press Right every S seconds of the rendered music, on to the next scene\n"
+    "  --size WxH              display size: any width and height the GL driver can draw, such as "
+    "1920x1080,\n"
+    "                          1080x1920 or 2048x2048, or one of 720p, 1080p, 1440p, 2160p; a video needs\n"
+    "                          both sides even (default: plugin.ini, else 1024x768)\n"
+    "  --scenes LIST           the scenes to show, in this order, and again from the start of the list when\n"
+    "                          it is done: ring positions from 1 to 29 and ranges, such as 3,7,12-15\n"
+    "                          (default: the whole ring, 1-29)\n"
+    "  --scene-seconds T       how long each scene of the list is shown (default 40). The list runs from "
+    "the\n"
+    "                          beginning of the music: with --start the render begins in the scene the\n"
+    "                          list is on at that moment, and a scene never restarts before its time is up\n"
+    "  --scene N               the ring from position N on: the same as --scenes N-29,1-(N-1)\n"
+    "  --next-every T          the same as --scene-seconds\n"
     "  --signal NAME           a synthetic signal instead of music: silent, loud or beat (a silent video)\n"
     "  --preset NAME           the encoder's speed against the video's size, at the same quality: one of\n"
     "                          ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow\n"
@@ -44,6 +56,12 @@ const char renderUsage[] =
     "  --data DIR              folder with plugin.ini and the Pelagor folder (default: see below)\n"
     "  --quiet                 no progress bar (there is none when stderr is not a terminal)\n"
     "  --help                  this text\n"
+    "When done, it names the outputs and, for a video or frames, each scene shown with the moment of its\n"
+    "first frame, counted from the first frame rendered.\n"
+    "Examples:\n"
+    "  tannix-render song.flac -o song.mp4 --size 1080p --scenes 3,7,12-15 --scene-seconds 20\n"
+    "  tannix-render song.flac -o chorus.mp4 --start 1:35 --end 2:10 --size 1080x1920 --scenes 13\n"
+    "  tannix-render --frames out/frames --size 2048x2048 --duration 5 --scene 17\n"
     "Data: the Pelagor folder and plugin.ini come from --data DIR when given; else from beside this program\n"
     "when the Pelagor folder is there (a build folder); else from ../share/tannix beside this program's\n"
     "folder (an installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini),\n"
@@ -63,20 +81,19 @@ bool parseNumber(const char *text, double &value) {
 }
 
 bool takesValue(const std::string &arg) {
-    for (const char *option :
-         {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration", "--seconds", "--fps",
-          "--size", "--scene", "--next-every", "--signal", "--data", "--preset"})
+    for (const char *option : {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration",
+                               "--seconds", "--end", "--fps", "--size", "--scenes", "--scene-seconds",
+                               "--scene", "--next-every", "--signal", "--data", "--preset"})
         if (arg == option)
             return true;
     return false;
 }
 
-bool acceptedWidth(int width) {
-    for (int accepted : acceptedWidths)
-        if (width == accepted)
-            return true;
-    return false;
-}
+// The longest stretch of music a time may name: a day.
+constexpr double longestTime = 24 * 3600;
+
+// Two moments or lengths that agree to well under a frame.
+bool agree(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
 } // namespace
 
@@ -113,36 +130,40 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
             options.framesDir = value;
         } else if (arg == "--contact-sheet") {
             options.contactSheet = value;
-        } else if (arg == "--start") {
-            if (!parseNumber(value, number) || number < 0 || number > 24 * 3600)
-                return OptionError{"--start needs a number of seconds, 0 or more"};
-            options.start = number;
+        } else if (arg == "--start" || arg == "--end") {
+            const std::optional<double> moment = parseTime(value);
+            if (!moment || *moment > longestTime)
+                return OptionError{arg + " needs a moment of the music: seconds (95, 12.5) or m:ss (1:35)"};
+            (arg == "--start" ? options.start : options.end) = *moment;
         } else if (arg == "--duration" || arg == "--seconds") {
-            if (!parseNumber(value, number) || number <= 0 || number > 24 * 3600)
-                return OptionError{arg + " needs a positive number of seconds"};
-            options.duration = number;
+            const std::optional<double> length = parseTime(value);
+            if (!length || *length <= 0 || *length > longestTime)
+                return OptionError{arg + " needs a length above 0: seconds (95, 12.5) or m:ss (1:35)"};
+            options.duration = *length;
         } else if (arg == "--fps") {
             if (!parseNumber(value, number) || number < 1 || number > 240 || number != std::floor(number))
                 return OptionError{"--fps needs a whole number from 1 to 240"};
             options.fps = int(number);
         } else if (arg == "--size") {
-            int width = 0, height = 0;
-            char extra = 0;
-            if (std::sscanf(value, "%dx%d%c", &width, &height, &extra) != 2 || height <= 0 ||
-                height > largestHeight)
-                return OptionError{"--size needs WIDTHxHEIGHT, for example 1280x720"};
-            if (!acceptedWidth(width))
-                return OptionError{"--size: the plug-in's widths are 640, 800, 1024, 1280 and 1600"};
-            options.size = {width, height};
+            options.size = parseDisplaySize(value);
+            if (!options.size)
+                return OptionError{"--size needs WIDTHxHEIGHT, such as 1920x1080, or 720p, 1080p, 1440p or "
+                                   "2160p"};
+        } else if (arg == "--scenes") {
+            std::string error;
+            options.scenes = parseSceneList(value, int(sceneRing().size()), error);
+            if (!options.scenes)
+                return OptionError{"--scenes " + std::string(value) + ": " + error};
         } else if (arg == "--scene") {
             const int ring = int(sceneRing().size());
             if (!parseNumber(value, number) || number < 1 || number > ring || number != std::floor(number))
                 return OptionError{"--scene needs a ring position from 1 to " + std::to_string(ring)};
             options.scene = int(number);
-        } else if (arg == "--next-every") {
-            if (!parseNumber(value, number) || number <= 0 || number > 24 * 3600)
-                return OptionError{"--next-every needs a positive number of seconds"};
-            options.nextEvery = number;
+        } else if (arg == "--scene-seconds" || arg == "--next-every") {
+            const std::optional<double> length = parseTime(value);
+            if (!length || *length <= 0 || *length > longestTime)
+                return OptionError{arg + " needs a length above 0: seconds (95, 12.5) or m:ss (1:35)"};
+            (arg == "--scene-seconds" ? options.sceneSeconds : options.nextEvery) = *length;
         } else if (arg == "--signal") {
             options.signal = parseSyntheticSignal(value);
             if (!options.signal)
@@ -159,14 +180,58 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
     }
 
     const bool sequence = !options.video.empty() || !options.framesDir.empty();
-    if (sequence == !options.contactSheet.empty())
+    const bool sheet = !options.contactSheet.empty();
+    if (sequence == sheet)
         return OptionError{sequence ? "--contact-sheet goes alone, without -o or --frames"
                                     : "give -o OUT.mp4, --frames DIR or --contact-sheet FILE"};
-    if (!options.contactSheet.empty() && options.scene != 1)
-        return OptionError{"--scene does not go with --contact-sheet, which shows every scene"};
-    if (!options.contactSheet.empty() && options.nextEvery)
-        return OptionError{"--next-every does not go with --contact-sheet, which shows every scene"};
+    if (sheet) {
+        for (const auto &[given, name] : {std::pair{options.scene.has_value(), "--scene"},
+                                          std::pair{options.scenes.has_value(), "--scenes"},
+                                          std::pair{options.sceneSeconds.has_value(), "--scene-seconds"},
+                                          std::pair{options.nextEvery.has_value(), "--next-every"}})
+            if (given)
+                return OptionError{std::string(name) +
+                                   " does not go with --contact-sheet, which shows every scene"};
+        if (options.end)
+            return OptionError{"--end does not go with --contact-sheet, whose --duration is per scene"};
+    }
+    if (options.scene && options.scenes)
+        return OptionError{"give --scenes or --scene, not both (--scene N is --scenes N-29,1-(N-1))"};
+    if (options.sceneSeconds && options.nextEvery)
+        return OptionError{"give --scene-seconds or --next-every, not both (they are the same)"};
+    // The schedule moves on at frames: a scene must last one at least.
+    const double each = sceneSchedule(options).secondsEach;
+    if (each * options.fps < 1.0 - 1e-9) {
+        char text[160];
+        std::snprintf(text, sizeof text, "scenes of %g s are shorter than a frame at %d frames a second",
+                      each, options.fps);
+        return OptionError{text};
+    }
+    if (options.start && options.duration && options.end &&
+        !agree(*options.end - *options.start, *options.duration))
+        return OptionError{"--start, --duration and --end disagree: give any two of them"};
+    if (options.end && *options.end <= options.start.value_or(0.0))
+        return OptionError{"--end must come after --start"};
+    if (options.end && !options.duration)
+        options.duration = *options.end - options.start.value_or(0.0);
+    if (options.end && !options.start)
+        options.start = *options.end - *options.duration;
+    if (options.start && *options.start < 0)
+        return OptionError{"--duration is longer than the music up to --end"};
+    // H.264 keeps colour for two by two pixels: a video's frame is even both ways. Frames take any size.
+    if (!options.video.empty() && options.size && !evenSides(*options.size))
+        return OptionError{
+            "--size " + sizeText(*options.size) +
+            ": a video needs an even width and height (H.264 in 4:2:0); --frames takes any size"};
     if (options.signal && !options.input.empty())
         return OptionError{"give a music file or --signal, not both"};
     return options;
+}
+
+SceneSchedule sceneSchedule(const Options &options) {
+    SceneSchedule schedule;
+    const int ring = int(sceneRing().size());
+    schedule.positions = options.scenes ? *options.scenes : ringFrom(options.scene.value_or(1), ring);
+    schedule.secondsEach = options.sceneSeconds.value_or(options.nextEvery.value_or(40.0));
+    return schedule;
 }

@@ -103,7 +103,6 @@ void AlbumPlayback::beginStream(const TrackReader &form) {
     releaseAudioDevice(device);
     device = 0;
     stream = TrackStream{};
-    ++streamNumber;
     sampleRate = form.sampleRate();
     channels = form.channels();
     window.assign(size_t(SpectrumAnalyser::fftSize) * size_t(channels), 0.0f);
@@ -271,19 +270,19 @@ void AlbumPlayback::feed() {
 }
 
 void AlbumPlayback::announce() {
+    // Each file played is a track of its own, so a file is announced once per play: even where a skip before
+    // the first sample was heard cuts the next file in at the very place the first began.
     const Placement *now = placementAt(seen, heard);
-    const int64_t fileStart = now ? now->start - now->offset : 0;
-    if (!now || (announcedStream == streamNumber && announcedStart == fileStart))
+    const Track *track = now ? trackHolding(now->clip) : nullptr;
+    if (!track || track->id == announcedTrack)
         return;
-    announcedStream = streamNumber;
-    announcedStart = fileStart;
+    announcedTrack = track->id;
     ++starts;
     const std::string &file = playlist.file(now->position);
     std::string place;
     if (playlist.fileCount() > 1)
         place = " (" + std::to_string(playlist.placeInPass(now->position)) + " of " +
                 std::to_string(playlist.fileCount()) + ")";
-    const Track *track = trackHolding(now->clip);
     const double seconds = track ? double(track->reader->frames()) / track->reader->sampleRate() : 0.0;
     std::printf("tannix: playing '%s'%s, %s\n", file.c_str(), place.c_str(),
                 minutesAndSeconds(seconds).c_str());
@@ -307,14 +306,18 @@ void AlbumPlayback::fill(winampVisModule &vis) {
 }
 
 void AlbumPlayback::skip(bool forward) {
+    // Before the stream's first sample is heard, the file about to be heard is the first one queued: the
+    // file being fed may already be the next one, when the first was short enough to be decoded whole.
     const Placement *now = placementAt(seen, heard);
+    if (!now && !seen.empty())
+        now = &seen.front();
     const Track *playing = trackWith(feeding);
     const size_t from = wanted ? *wanted : now ? now->position : playing ? playing->position : 0;
     if (forward) {
         wanted = playlist.after(from);
     } else {
         const double secondsIn =
-            wanted || !now ? 0.0 : double(heard - (now->start - now->offset)) / sampleRate;
+            wanted || !now ? 0.0 : std::max(0.0, double(heard - (now->start - now->offset)) / sampleRate);
         wanted = playlist.previousFrom(from, secondsIn);
     }
     // Past the last file the album ends; P from there plays again. Until the file skipped to is decoded,

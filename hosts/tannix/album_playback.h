@@ -104,7 +104,6 @@ class AlbumPlayback final : public AudioSource {
     int64_t writtenAt = 0; // counter value at the last callback
     Stopwatch clock;       // since the stream started
     bool started = false;
-    int streamNumber = 0; // counts the streams begun, so that a placement is known again only in its own
 
     // What the frame last saw of the stream, copied under the lock.
     int64_t heard = 0;
@@ -113,8 +112,7 @@ class AlbumPlayback final : public AudioSource {
     bool exhaustedNow = false;
 
     size_t starts = 0;
-    int announcedStream = -1;
-    int64_t announcedStart = -1;
+    int announcedTrack = -1; // the id of the track whose start was last announced
     std::string note; // the window title's: the name of the file heard
     SpectrumAnalyser analyser;
     std::vector<float> window; // the frames the analyser reads, channels wide

@@ -14,9 +14,15 @@
 #include "options.h"
 
 #include "platform/platform.h"
+#include "plugin/display.h"
 #include "plugin/display_sdl.h"
 #include "plugin/frame.h"
+#include "plugin/module.h"
 #include "plugin/vis.h"
+#include "render/gl.h"
+#include "scene/SceneDirector.h"
+#include "scene/SceneRing.h"
+#include "scene_schedule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,8 +77,37 @@ void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
             pushKey(SDL_KEYDOWN, injected.key);
 }
 
+// One frame of the director as Render draws it, not presented: the frames on the way to the list's first
+// scene, which nobody is to see.
+void drawUnseenFrame(winampVisModule &vis) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glPushMatrix();
+    director->frame(controls.level, &vis, controls.gain);
+    director->draw(&vis);
+    glPopMatrix();
+}
+
+// A line for each scene as it starts, by the schedule, a key or the plug-in's own running time: which ring
+// position is which scene, for a list of one's own.
+void sayEachSceneStart(long &started) {
+    if (director->scenesStarted() == started)
+        return;
+    started = director->scenesStarted();
+    const int position = ringPositionShown(*director);
+    if (position > 0)
+        std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
+}
+
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {
     frames = 0;
+    // The schedule counts from the first frame, which the sound starts just before.
+    std::optional<ScheduleSteering> steering;
+    if (const std::optional<SceneSchedule> schedule = sceneSchedule(options)) {
+        steering.emplace(*schedule);
+        steering->reachFirstScene(*director, 0.0, [&](int) { drawUnseenFrame(vis); });
+    }
+    long started = -1;
     audio.start();
     FramePacer pacer(options.maxFps);
     const Stopwatch clock;
@@ -92,7 +127,10 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         audio.fill(vis);
         setWindowTitleNote(audio.titleNote());
         ++frames;
+        if (steering)
+            steering->beforeFrame(*director, clock.seconds());
         const bool escaped = vis.Render(&vis) != 0;
+        sayEachSceneStart(started);
         loudestLevel = std::max(loudestLevel, controls.level);
         if (escaped)
             return Ending::visualisation;
@@ -180,10 +218,8 @@ int main(int argc, char **argv) {
 
     if (options.dataDirectory)
         platform::setLibraryDirectory(*options.dataDirectory);
-    if (options.width) {
-        platform::setProfileOverride(vis->description, "width", *options.width);
-        platform::setProfileOverride(vis->description, "height", *options.height);
-    }
+    if (options.size)
+        requestDisplaySize(options.size->width, options.size->height);
     answerMessageBoxes(options.fullscreen, options.frames.has_value());
 
     vis->hwndParent = nullptr;

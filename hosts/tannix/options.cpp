@@ -2,7 +2,8 @@
 // one line on stderr and never a half-opened window.
 #include "options.h"
 
-#include "plugin/display.h"
+#include "scene/SceneRing.h"
+#include "time_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +28,15 @@ const char playerUsage[] =
     "  --fullscreen        answer the start-up question with Yes\n"
     "  --windowed          answer the start-up question with No (without either, a dialog asks)\n"
     "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: see below)\n"
-    "  --size WxH          the display size instead of plugin.ini's; W is 640, 800, 1024, 1280 or 1600\n"
+    "  --size WxH          the window's size, and the display mode asked for in fullscreen, instead of\n"
+    "                      plugin.ini's: any width and height the GL driver can draw (1920x1080,\n"
+    "                      1080x1920, ...), or 720p, 1080p, 1440p, 2160p\n"
+    "  --scenes LIST       the scenes to show, in this order, and again from the start of the list when\n"
+    "                      it is done: ring positions from 1 to 29 and ranges, such as 3,7,12-15; each\n"
+    "                      stays --scene-seconds, counted from the first frame (default: the plug-in's\n"
+    "                      own ring, 1 to 29, 40 seconds each)\n"
+    "  --scene-seconds T   how long each scene is shown: seconds (20, 12.5) or m:ss (1:30); alone, for the\n"
+    "                      whole ring in its order\n"
     "  --signal NAME       a synthetic signal instead of music, unheard: silent, loud or beat\n"
     "  --frames N          stop after N frames; such a run is unattended: message boxes other than the\n"
     "                      start-up question are written to stderr and take their safe answer (No, OK)\n"
@@ -41,7 +50,14 @@ const char playerUsage[] =
     "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
     "band,\n"
     "Space reset, Alt+Enter fullscreen on/off, Escape quit. With FILEs: N next file; P previous file within\n"
-    "the first 3 seconds of a file, later the same file from its start.\n"
+    "the first 3 seconds of a file, later the same file from its start. With --scenes, Right and Left move\n"
+    "round the ring as ever and the list takes over again at its next change; H holds the scene shown,\n"
+    "which then starts afresh at each change of the list.\n"
+    "As each scene starts, a line on stdout names it with its ring position.\n"
+    "\n"
+    "Examples:\n"
+    "  tannix song.flac --size 1080p --fullscreen\n"
+    "  tannix song.flac --size 1080x1920 --scenes 3,7,12-15 --scene-seconds 20\n"
     "\n"
     "Data: the Pelagor pictures and plugin.ini come from --data DIR when given; else from beside tannix "
     "when\n"
@@ -61,19 +77,8 @@ std::optional<long> wholeNumber(std::string_view text) {
 }
 
 OptionError parseSize(std::string_view text, PlayerOptions &options) {
-    const size_t cross = text.find_first_of("xX");
-    if (cross == std::string_view::npos)
-        return OptionError::badSize;
-    const auto width = wholeNumber(text.substr(0, cross));
-    const auto height = wholeNumber(text.substr(cross + 1));
-    if (!width || !height || *width < 1 || *height < 1 || *height > largestHeight)
-        return OptionError::badSize;
-    // The plug-in replaces any other width with 640 × 480 without a word; the player says so instead.
-    if (std::find(std::begin(acceptedWidths), std::end(acceptedWidths), *width) == std::end(acceptedWidths))
-        return OptionError::unacceptedWidth;
-    options.width = int(*width);
-    options.height = int(*height);
-    return OptionError::none;
+    options.size = parseDisplaySize(text);
+    return options.size ? OptionError::none : OptionError::badSize;
 }
 
 OptionError parseKey(std::string_view text, PlayerOptions &options) {
@@ -89,7 +94,8 @@ OptionError parseKey(std::string_view text, PlayerOptions &options) {
     return OptionError::none;
 }
 
-OptionError parseValue(std::string_view name, const std::string &value, PlayerOptions &options) {
+OptionError parseValue(std::string_view name, const std::string &value, PlayerOptions &options,
+                       std::string &reason) {
     if (name == "--data") {
         std::error_code error;
         if (!std::filesystem::is_directory(value, error))
@@ -99,6 +105,15 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
     }
     if (name == "--size")
         return parseSize(value, options);
+    if (name == "--scenes") {
+        options.scenes = parseSceneList(value, int(sceneRing().size()), reason);
+        return options.scenes ? OptionError::none : OptionError::badSceneList;
+    }
+    if (name == "--scene-seconds") {
+        options.sceneSeconds = parseTime(value);
+        return options.sceneSeconds && *options.sceneSeconds > 0 ? OptionError::none
+                                                                 : OptionError::badSceneSeconds;
+    }
     if (name == "--frames") {
         options.frames = wholeNumber(value);
         return options.frames ? OptionError::none : OptionError::badFrameCount;
@@ -126,7 +141,8 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
 
 bool takesValue(std::string_view name) {
     return name == "--data" || name == "--size" || name == "--frames" || name == "--max-fps" ||
-           name == "--key" || name == "--signal" || name == "--device";
+           name == "--key" || name == "--signal" || name == "--device" || name == "--scenes" ||
+           name == "--scene-seconds";
 }
 
 // At most one kind of music.
@@ -188,7 +204,8 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
         } else {
             return failWith(OptionError::missingValue, arg);
         }
-        if (const OptionError error = parseValue(name, value, options); error != OptionError::none)
+        if (const OptionError error = parseValue(name, value, options, parsed.reason);
+            error != OptionError::none)
             return failWith(error, value);
     }
     if (musicConflicts(options))
@@ -208,9 +225,11 @@ std::string describeOptionError(const ParsedOptions &parsed) {
     case OptionError::missingValue:
         return quoted + " needs a value";
     case OptionError::badSize:
-        return "--size wants WIDTHxHEIGHT, such as 800x600, with a height from 1 to 4096, not " + quoted;
-    case OptionError::unacceptedWidth:
-        return "--size: the width must be 640, 800, 1024, 1280 or 1600, not " + quoted;
+        return "--size wants WIDTHxHEIGHT, such as 1920x1080, or 720p, 1080p, 1440p or 2160p, not " + quoted;
+    case OptionError::badSceneList:
+        return "--scenes " + parsed.detail + ": " + parsed.reason;
+    case OptionError::badSceneSeconds:
+        return "--scene-seconds wants a length above 0, in seconds (20, 12.5) or m:ss (1:30), not " + quoted;
     case OptionError::badFrameCount:
         return "--frames wants a whole number, not " + quoted;
     case OptionError::badFrameRate:
@@ -231,4 +250,13 @@ std::string describeOptionError(const ParsedOptions &parsed) {
         return "--data: no such folder " + quoted;
     }
     return "";
+}
+
+std::optional<SceneSchedule> sceneSchedule(const PlayerOptions &options) {
+    if (!options.scenes && !options.sceneSeconds)
+        return std::nullopt;
+    SceneSchedule schedule;
+    schedule.positions = options.scenes ? *options.scenes : ringFrom(1, int(sceneRing().size()));
+    schedule.secondsEach = options.sceneSeconds.value_or(40.0);
+    return schedule;
 }

@@ -2,6 +2,8 @@
 // so that every rule can be checked without a display.
 #pragma once
 
+#include "display_size.h"
+#include "scene_schedule.h"
 #include "synthetic_signal.h"
 
 #include <optional>
@@ -21,8 +23,10 @@ struct KeyInjection {
 struct PlayerOptions {
     std::optional<bool> fullscreen; // the answer to the start-up question; asked in a dialog when absent
     std::optional<std::string> dataDirectory;
-    std::optional<int> width;
-    std::optional<int> height;
+    std::optional<DisplaySize> size;
+    // The host's schedule of scenes (--scenes, --scene-seconds); with neither the plug-in runs its own ring.
+    std::optional<std::vector<int>> scenes;
+    std::optional<double> sceneSeconds;
     std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
     std::optional<long> maxFps; // frames per second at most, 0 for no cap; none keeps to the display
     std::vector<KeyInjection> keys;
@@ -42,8 +46,9 @@ enum class OptionError {
     none,
     unknownOption,
     missingValue,
-    badSize,         // not WIDTHxHEIGHT with two positive whole numbers and a height of at most 4096
-    unacceptedWidth, // a width the plug-in would replace with 640 × 480
+    badSize,         // neither WIDTHxHEIGHT with two positive whole numbers nor a size's name
+    badSceneList,    // not ring positions and ranges of them, from 1 to the ring's size
+    badSceneSeconds, // not a length above 0 in seconds or m:ss
     badFrameCount,   // not a whole number of at least 0
     badFrameRate,    // --max-fps: not a whole number of at least 0
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
@@ -58,6 +63,7 @@ struct ParsedOptions {
     PlayerOptions options;
     OptionError error = OptionError::none;
     std::string detail; // the argument at fault
+    std::string reason; // what is wrong with it, where the error's name does not say
 };
 
 // The arguments after the program name.
@@ -65,5 +71,8 @@ ParsedOptions parseOptions(std::span<const std::string> args);
 
 // One line for the user, without the program name.
 std::string describeOptionError(const ParsedOptions &parsed);
+
+// The schedule the options ask for; none where the plug-in is left to run its own ring.
+std::optional<SceneSchedule> sceneSchedule(const PlayerOptions &options);
 
 extern const char playerUsage[];

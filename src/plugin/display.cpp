@@ -16,13 +16,28 @@ DisplayState display;
 
 namespace {
 
+// Width and height a host asked for; 0 × 0 for none.
+int requestedWidth = 0, requestedHeight = 0;
+
 void setPerspective(int width, int height) {
     gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
 }
 
 } // namespace
 
+void requestDisplaySize(int width, int height) {
+    requestedWidth = width;
+    requestedHeight = height;
+}
+
+void clearDisplaySizeRequest() { requestDisplaySize(0, 0); }
+
 void readSettings(winampVisModule *vis) {
+    if (requestedWidth > 0 && requestedHeight > 0) {
+        display.width = requestedWidth;
+        display.height = requestedHeight;
+        return;
+    }
     const std::string path = platform::settingsFile(vis->hDllInstance);
     display.width = platform::profileInt(path, vis->description, "width", display.width);
     display.height = platform::profileInt(path, vis->description, "height", display.height);
@@ -56,6 +71,12 @@ void resizeView(int width, int height) {
     setPerspective(width, height);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+bool viewFitsDriver() {
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    return display.width <= largest[0] && display.height <= largest[1];
 }
 
 void initGLState() {

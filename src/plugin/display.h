@@ -25,10 +25,20 @@ inline constexpr int largestHeight = 4096;
 // True for a size readSettings keeps; anything else becomes 640 × 480.
 bool acceptedDisplaySize(int width, int height);
 
+// A size the host asks for itself (the Linux programs' --size), which readSettings takes instead of the
+// settings file's. It is not held to the widths above, which are the display modes the plug-in offers its
+// user: a host that asks knows what it wants, and the backend draws any size its GL driver can hold or
+// fails Init. Winamp asks for none, so the plug-in it runs keeps to the settings file.
+void requestDisplaySize(int width, int height);
+void clearDisplaySizeRequest();
+
 void readSettings(winampVisModule *vis);
 bool askFullscreen(); // the start-up question; true for Yes
 void resizeView(int width, int height);
 void initGLState();
+// True when the current GL context can draw a view of the display size: no wider or taller than its largest
+// viewport. A larger view would be cut down to that without a word and the picture left partly undrawn.
+bool viewFitsDriver();
 // Restores the desktop and the cursor, deletes the GL context, then the director with all it owns.
 void releaseDisplay(winampVisModule *vis);
 

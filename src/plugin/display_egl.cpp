@@ -2,6 +2,9 @@
 // context (Mesa's llvmpipe needs neither GPU nor X server). Used by the tests and the offline renderer.
 // The fullscreen question is still asked, so that hosts see the same start-up as on Windows, but offscreen
 // there is no display mode to change: the answer is discarded, and the display is never fullscreen.
+// A size beyond what the driver says its pbuffers hold, or beyond its largest viewport, fails Init as a
+// surface the pixel format cannot make: Mesa makes such surfaces without complaint and then draws nothing, or
+// only part of the picture, into them.
 #include "plugin/display_egl.h"
 #include "plugin/display.h"
 #include "plugin/display_egl_config.h"
@@ -38,6 +41,29 @@ void terminateWhenUnused() {
 
 void *lookupGlProc(const char *name) { return reinterpret_cast<void *>(eglGetProcAddress(name)); }
 
+// The largest pbuffer a configuration holds; 0 for a limit the driver leaves unstated (Mesa states no
+// count of pixels).
+struct PbufferLimits {
+    EGLint width = 0, height = 0, pixels = 0;
+};
+
+PbufferLimits pbufferLimits(EGLDisplay on, EGLConfig config) {
+    PbufferLimits limits;
+    eglGetConfigAttrib(on, config, EGL_MAX_PBUFFER_WIDTH, &limits.width);
+    eglGetConfigAttrib(on, config, EGL_MAX_PBUFFER_HEIGHT, &limits.height);
+    eglGetConfigAttrib(on, config, EGL_MAX_PBUFFER_PIXELS, &limits.pixels);
+    return limits;
+}
+
+bool withinLimits(const PbufferLimits &limits, int width, int height) {
+    return (limits.width <= 0 || width <= limits.width) && (limits.height <= 0 || height <= limits.height) &&
+           (limits.pixels <= 0 || int64_t(width) * height <= limits.pixels);
+}
+
+std::string sizeText(long width, long height) {
+    return std::to_string(width) + " × " + std::to_string(height);
+}
+
 } // namespace
 
 int createDisplay(winampVisModule *vis) {
@@ -52,6 +78,8 @@ int createDisplay(winampVisModule *vis) {
     if (!chooseOffscreenConfig(eglDisplay, config))
         return fail(vis, "Can't find pixelformat.");
 
+    if (!withinLimits(pbufferLimits(eglDisplay, config), display.width, display.height))
+        return fail(vis, "Can't use pixelformat.");
     const EGLint size[] = {EGL_WIDTH, display.width, EGL_HEIGHT, display.height, EGL_NONE};
     surface = eglCreatePbufferSurface(eglDisplay, config, size);
     if (surface == EGL_NO_SURFACE)
@@ -63,6 +91,8 @@ int createDisplay(winampVisModule *vis) {
         return fail(vis, "Can't get rendering context.");
     if (!eglMakeCurrent(eglDisplay, surface, surface, context))
         return fail(vis, "Can't activate rendering context.");
+    if (!viewFitsDriver())
+        return fail(vis, "Can't use pixelformat.");
 
     platform::setGlProcLookup(lookupGlProc);
     resizeView(display.width, display.height);
@@ -155,4 +185,43 @@ bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config) {
     // clang-format on
     EGLint configs = 0;
     return eglChooseConfig(display, request, &config, 1, &configs) && configs > 0;
+}
+
+std::string offscreenSizeProblem(int width, int height) {
+    // The display stays initialised for Init, which opens the same one; Quit terminates it.
+    const EGLDisplay probed = openOffscreenDisplay();
+    EGLConfig config;
+    if (probed == EGL_NO_DISPLAY || !chooseOffscreenConfig(probed, config))
+        return "";
+    const PbufferLimits limits = pbufferLimits(probed, config);
+    if (!withinLimits(limits, width, height)) {
+        if (limits.pixels > 0 && int64_t(width) * height > limits.pixels)
+            return "the GL driver's offscreen frames hold at most " + std::to_string(limits.pixels) +
+                   " pixels";
+        return "the GL driver's offscreen frames are at most " + sizeText(limits.width, limits.height);
+    }
+    // A context of its own for the question, and whatever was current before is current again after.
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLDisplay before = eglGetCurrentDisplay();
+    const EGLContext beforeContext = eglGetCurrentContext();
+    const EGLSurface beforeDraw = eglGetCurrentSurface(EGL_DRAW), beforeRead = eglGetCurrentSurface(EGL_READ);
+    const EGLint tiny[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    const EGLSurface probe = eglCreatePbufferSurface(probed, config, tiny);
+    const EGLContext probeContext = eglCreateContext(probed, config, EGL_NO_CONTEXT, nullptr);
+    GLint largest[2] = {0, 0};
+    if (probe != EGL_NO_SURFACE && probeContext != EGL_NO_CONTEXT &&
+        eglMakeCurrent(probed, probe, probe, probeContext)) {
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+        if (before != EGL_NO_DISPLAY)
+            eglMakeCurrent(before, beforeDraw, beforeRead, beforeContext);
+        else
+            eglMakeCurrent(probed, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    if (probeContext != EGL_NO_CONTEXT)
+        eglDestroyContext(probed, probeContext);
+    if (probe != EGL_NO_SURFACE)
+        eglDestroySurface(probed, probe);
+    if (largest[0] > 0 && (width > largest[0] || height > largest[1]))
+        return "the GL driver draws at most " + sizeText(largest[0], largest[1]);
+    return "";
 }

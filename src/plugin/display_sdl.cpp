@@ -8,6 +8,8 @@
 // - Alt+Enter switches between the window and the whole desktop.
 // - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
+// - A size the player asks for itself may be any size; one larger than the GL driver's largest viewport is
+//   refused as a pixel format that cannot draw it, rather than shown in part.
 // Every failure is reported in its message box and leaves nothing behind, so that a later Init starts afresh.
 // SDL keeps the screen saver off while its video subsystem runs, as the Windows window procedure does.
 #include "plugin/display_sdl.h"
@@ -281,6 +283,8 @@ int createDisplay(winampVisModule *vis) {
         return fail(vis, "Can't get rendering context.");
     if (SDL_GL_MakeCurrent(window, context) != 0)
         return fail(vis, "Can't activate rendering context.");
+    if (!viewFitsDriver())
+        return fail(vis, "Can't use pixelformat.");
     askForVerticalSync();
 
     SDL_ShowWindow(window);

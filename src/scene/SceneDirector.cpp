@@ -42,8 +42,10 @@ SceneDirector::SceneDirector(int width, int height, std::span<const SceneEntry> 
     scenes.reserve(ring.size());
     for (const SceneEntry &entry : ring)
         scenes.push_back(entry.make(args));
-    if (!scenes.empty())
+    if (!scenes.empty()) {
         scenes.front()->start(shared.textureLibrary.get());
+        ++starts;
+    }
     hold = false;
 }
 
@@ -68,6 +70,7 @@ void SceneDirector::linkRing() {
 void SceneDirector::restartCurrent() {
     current->start(shared.textureLibrary.get());
     current->reset();
+    ++starts;
 }
 
 void SceneDirector::nextScene() {
@@ -88,11 +91,20 @@ void SceneDirector::prevScene() {
 
 void SceneDirector::toggleHold() { hold = !hold; }
 
+void SceneDirector::showScene(int ringPosition) {
+    if (!current || ringPosition < 1 || ringPosition > sceneCount())
+        return;
+    if (!hold)
+        current = scene(ringPosition);
+    restartCurrent();
+}
+
 void SceneDirector::frame(float level, winampVisModule *vis, float gain) {
     frameTimer.tick();
     if (!current)
         return;
-    if (current->advance(frameTimer.step())) {
+    // The scene's clock runs on under a host's steering too; only the host's schedule moves the show then.
+    if (current->advance(frameTimer.step()) && !hostSteers) {
         if (!hold)
             current = current->next();
         restartCurrent();

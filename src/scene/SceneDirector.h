@@ -1,5 +1,7 @@
 // SceneDirector.h — the main object: owns the resources and the ring of scenes, runs the current scene every
 // frame, switches after its running time, and carries out the next, previous and hold controls.
+// A host with a schedule of its own (the Linux programs' scene lists) steers it instead: it turns the
+// running time off and says itself when, and to which ring position, the show moves. The keys work as ever.
 // An empty ring is allowed: frames are then timed, cleared and presented with nothing drawn.
 #pragma once
 
@@ -47,6 +49,17 @@ class SceneDirector {
     void prevScene();
     void toggleHold();
     void frame(float level, winampVisModule *vis, float gain);
+
+    // Host steering. While on, a scene runs until the host or a key moves on, however long that is past its
+    // running time; off (as the plug-in starts) the running time decides, as ever.
+    void steerFromHost(bool on) { hostSteers = on; }
+    bool steeredByHost() const { return hostSteers; }
+    // Moves to a ring position (from 1) now, as Right and Left move: the scene there is started and reset,
+    // or, with hold set, the current scene restarts instead. A position outside the ring does nothing.
+    void showScene(int ringPosition);
+    // Scenes started since construction, restarts included: a host that labels what it shows sees every
+    // start by this count changing, a held scene's restart too.
+    long scenesStarted() const { return starts; }
     void draw(winampVisModule *vis);
 
     Scene *currentScene() const { return current; }
@@ -61,6 +74,8 @@ class SceneDirector {
 
     SceneResources shared; // the texture library, script textures, meshes and model
     bool hold = false;
+    bool hostSteers = false;
+    long starts = 0;
     Scene *current = nullptr;
     std::vector<ScenePtr> scenes;
     FrameTimer frameTimer;

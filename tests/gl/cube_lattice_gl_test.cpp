@@ -370,8 +370,7 @@ TEST_F(LatticeReached, LooksTheSameInRingOrderByRightPressesAndStartedAlone) {
         int framesEach, scenesWithFrames;
     } ways[] = {
         {"in ring order, after every scene before it", 30, latticePosition - 1},
-        {"by Right presses with a frame in each scene, as the renderer's --scene does", 1,
-         latticePosition - 1},
+        {"by Right presses with a frame in each scene", 1, latticePosition - 1},
         {"after the cube stack's and the metaball scene's lights, the tunnel skipped", 30, 2},
     };
     for (const Way &way : ways) {

@@ -175,6 +175,65 @@ TEST_F(PluginGL, SizeComesFromTheSettings) {
     EXPECT_EQ(height, 720);
 }
 
+// A host's own size wins over the settings file and is not held to the plug-in's widths: the surface has that
+// size and the projection the frame's aspect, so that a portrait frame is not a landscape picture squeezed
+// into it. The first column of the projection is 1 / tan(22.5 degrees) (2.4142136) times height / width.
+TEST_F(PluginGL, AHostsOwnSizeIsTheFramesWithItsAspect) {
+    struct Case {
+        int width, height;
+        double widthScale;
+    } cases[] = {{1920, 1080, 1.3579951}, {1080, 1920, 4.2919352}, {1281, 1, 0.0018846}};
+    platform::setProfileOverride(vis->description, "width", 800);
+    platform::setProfileOverride(vis->description, "height", 600);
+    for (const Case &c : cases) {
+        vis->Quit(vis);
+        requestDisplaySize(c.width, c.height);
+        ASSERT_EQ(vis->Init(vis), 0) << c.width << "x" << c.height;
+        clearDisplaySizeRequest();
+        GLdouble m[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, m);
+        EXPECT_NEAR(m[0], c.widthScale, 1e-6) << c.width << "x" << c.height;
+        EXPECT_NEAR(m[5], 2.4142136, 1e-6);
+        render();
+        int width = 0, height = 0;
+        readFrame(width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    platform::clearProfileOverrides();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Mesa makes a pbuffer of any size and then draws nothing into one it cannot hold, or only its corner when
+// the frame is wider than the largest viewport: such a size fails Init, and a host asking first is told why.
+TEST_F(PluginGL, ASizeTheDriverCannotDrawFailsInitAndIsNamedBeforehand) {
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    EXPECT_TRUE(viewFitsDriver());
+    const DisplayState kept = display;
+    display.width = largest[0];
+    display.height = largest[1];
+    EXPECT_TRUE(viewFitsDriver());
+    display.height = largest[1] + 1;
+    EXPECT_FALSE(viewFitsDriver());
+    display = kept;
+
+    EXPECT_EQ(offscreenSizeProblem(1920, 1080), "");
+    EXPECT_NE(offscreenSizeProblem(100000, 100000), "");
+    EXPECT_NE(offscreenSizeProblem(1, largest[1] + 1), "");
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the plug-in's context is current again";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    vis->Quit(vis);
+    questions.clear();
+    requestDisplaySize(100000, 100000);
+    EXPECT_EQ(vis->Init(vis), 1);
+    clearDisplaySizeRequest();
+    EXPECT_EQ(questions, (std::vector<std::string>{"Start FullScreen?", "ERROR"}));
+    EXPECT_EQ(director, nullptr);
+    ASSERT_EQ(vis->Init(vis), 0) << "the next Init starts afresh";
+}
+
 // The renderer reads each frame through a pixel buffer in the driver's own layout, bottom row first, and
 // takes it out while the next is drawn. Turned into RGB rows it must be exactly the frame the plain read
 // gave when it was drawn, in every scene, and the pack target must be left as the scenes found it.

@@ -69,7 +69,7 @@ void SceneReached::expectSameHoweverReached(const char *sceneName) {
 
     const Way ways[] = {
         {"in ring order, after five frames in every scene before it", 5, false},
-        {"by Right presses with a frame in each scene, as the renderer's --scene does", 1, false},
+        {"by Right presses with a frame in each scene", 1, false},
         {"by Right presses, after a scene that left other lights and material", 1, true},
     };
     for (const Way &way : ways) {

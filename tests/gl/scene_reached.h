@@ -1,6 +1,6 @@
 // scene_reached.h — a scene's picture through the plug-in, however the scene is reached: started straight
 // after Init, in ring order after frames in every scene before it, by Right presses with one frame in each
-// scene before it (as the renderer's --scene does), and by Right presses after a scene that left other
+// scene before it, and by Right presses after a scene that left other
 // lights, another material and normalisation off. Each way starts the scene from the same random state at
 // the same tick on a plug-in just initialised, so the pictures of its first frames must match exactly when
 // the scene sets all the state its picture depends on. The scenes in the ring before it are whatever this

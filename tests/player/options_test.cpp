@@ -17,7 +17,10 @@ TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
     EXPECT_FALSE(parsed.options.fullscreen);
     EXPECT_FALSE(parsed.options.frames);
     EXPECT_FALSE(parsed.options.maxFps);
-    EXPECT_FALSE(parsed.options.width);
+    EXPECT_FALSE(parsed.options.size);
+    EXPECT_FALSE(parsed.options.scenes);
+    EXPECT_FALSE(parsed.options.sceneSeconds);
+    EXPECT_FALSE(sceneSchedule(parsed.options)) << "the plug-in runs its own ring";
     EXPECT_TRUE(parsed.options.musicFiles.empty());
     EXPECT_FALSE(parsed.options.shuffle);
     EXPECT_FALSE(parsed.options.loop);
@@ -76,13 +79,15 @@ TEST(PlayerOptions, FilesInTheOrderGivenShuffledOrLooped) {
 
 TEST(PlayerOptions, EveryOptionInBothSpellings) {
     const std::string folder = testing::TempDir();
-    const ParsedOptions parsed = parse({"--windowed", "--size", "800x600", "--frames=30", "--key", "5:Escape",
-                                        "--key=6:f10", "--signal", "loud", "--data=" + folder});
+    const ParsedOptions parsed =
+        parse({"--windowed", "--size", "1080x1920", "--frames=30", "--key", "5:Escape", "--key=6:f10",
+               "--signal", "loud", "--data=" + folder, "--scenes", "3,7,12-14", "--scene-seconds=1:30"});
     ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
     const PlayerOptions &o = parsed.options;
     EXPECT_EQ(o.fullscreen, false);
-    EXPECT_EQ(o.width, 800);
-    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.size, (DisplaySize{1080, 1920}));
+    EXPECT_EQ(o.scenes, (std::vector<int>{3, 7, 12, 13, 14}));
+    EXPECT_EQ(o.sceneSeconds, 90.0);
     EXPECT_EQ(o.frames, 30);
     ASSERT_EQ(o.keys.size(), 2u);
     EXPECT_EQ(o.keys[0].frame, 5);
@@ -91,6 +96,32 @@ TEST(PlayerOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.keys[1].key, SDLK_F10);
     EXPECT_EQ(o.signal, SyntheticSignal::loud);
     EXPECT_EQ(o.dataDirectory, folder);
+}
+
+// Either option alone steers the ring from the host: a list keeps 40 seconds a scene, a length keeps the
+// ring's own order.
+TEST(PlayerOptions, EitherSceneOptionMakesASchedule) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> positions;
+        double secondsEach;
+    };
+    const Case cases[] = {
+        {{"--scenes", "29-27,2"}, {29, 28, 27, 2}, 40.0},
+        {{"--scene-seconds", "2.5"},
+         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+          16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+         2.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
+        const std::optional<SceneSchedule> schedule = sceneSchedule(parsed.options);
+        ASSERT_TRUE(schedule);
+        EXPECT_EQ(schedule->positions, c.positions);
+        EXPECT_EQ(schedule->secondsEach, c.secondsEach);
+    }
 }
 
 TEST(PlayerOptions, AFrameRateCapOrNone) {
@@ -143,10 +174,15 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
         {{"--size", "800x0"}, OptionError::badSize},
         {{"--size", "800x-600"}, OptionError::badSize},
         {{"--size", "800x600x2"}, OptionError::badSize},
-        {{"--size", "800x99999"}, OptionError::badSize},
-        {{"--size", "800x4097"}, OptionError::badSize}, // taller than the plug-in accepts
-        {{"--size", "1366x768"}, OptionError::unacceptedWidth},
         {{"--size", "0x480"}, OptionError::badSize},
+        {{"--size", "4k"}, OptionError::badSize},
+        {{"--scenes"}, OptionError::missingValue},
+        {{"--scenes", "3,30"}, OptionError::badSceneList},
+        {{"--scenes", "3,,7"}, OptionError::badSceneList},
+        {{"--scenes", "three"}, OptionError::badSceneList},
+        {{"--scene-seconds", "0"}, OptionError::badSceneSeconds},
+        {{"--scene-seconds", "1:75"}, OptionError::badSceneSeconds},
+        {{"--scene-seconds", "-5"}, OptionError::badSceneSeconds},
         {{"--frames", "ten"}, OptionError::badFrameCount},
         {{"--frames", "-1"}, OptionError::badFrameCount},
         {{"--frames", "12abc"}, OptionError::badFrameCount},

@@ -99,7 +99,20 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
          1,
          "",
          problem},
-        {"a width the plug-in does not accept", screen, {"--size", "1366x768"}, 2, "", "tannix: --size"},
+        {"a size of any shape",
+         screen,
+         {"--windowed", "--size", "1366x100", "--frames", "2"},
+         0,
+         "rendered 2 frames",
+         ""},
+        {"a size that is not WIDTHxHEIGHT", screen, {"--size", "1366"}, 2, "", "tannix: --size"},
+        // Found only when the window is made: Init fails, as for any display the plug-in cannot make.
+        {"a size the GL driver cannot draw",
+         screen,
+         {"--windowed", "--size", "20000x20000", "--frames", "2"},
+         1,
+         "",
+         "ERROR: Can't find pixelformat."},
         {"an unknown option", screen, {"--windowed", "--bogus"}, 2, "", "tannix: unknown option '--bogus'"},
         // SDL falls back to drivers that draw where nobody sees; that must not pass for a running player.
         {"no desktop to show the window on",
@@ -126,6 +139,36 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
         }
     }
     std::filesystem::remove_all(data);
+}
+
+// The ring positions of the player's lines "tannix: scene P, Name", in order.
+std::vector<int> scenesSaid(const std::string &out) {
+    std::vector<int> positions;
+    std::istringstream lines(out);
+    std::string line;
+    int position = 0;
+    while (std::getline(lines, line))
+        if (std::sscanf(line.c_str(), "tannix: scene %d,", &position) == 1)
+            positions.push_back(position);
+    return positions;
+}
+
+// 3 and 7 for two seconds each, and Right in the second frame: the ring's next scene, 4, until the list's
+// next change brings 7. Frames are at most 20 a second, so the 60 frames last three seconds at least and see
+// that change; a slower machine sees more of the list, never less, and the second frame comes long before
+// the first change.
+TEST_F(PlayerRun, FollowsASceneListAndRightMovesOnBetweenItsChanges) {
+    const Outcome run =
+        runPlayer({"--windowed", "--size", "160x120", "--signal", "silent", "--scenes", "3,7",
+                   "--scene-seconds", "2", "--max-fps", "20", "--frames", "60", "--key", "2:Right"},
+                  server.display);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<int> said = scenesSaid(run.out);
+    ASSERT_GE(said.size(), 3u) << run.out;
+    std::vector<int> expected = {3, 4, 7};
+    while (expected.size() < said.size())
+        expected.push_back(expected.back() == 7 ? 3 : 7);
+    EXPECT_EQ(said, expected) << run.out;
 }
 
 // The rate of the player's closing line "tannix: R frames per second over S seconds", or −1 without one.

@@ -6,8 +6,9 @@
 //                     InheritedLighting sets for inherited light, material and normalisation switched off,
 //                     so that the scene shows only what the scenes before it really left. For the first
 //                     scene, ring order is the start itself: H, Right and H again restart it.
-//   as --scene N      as tannix-render's --scene presses Right: the first scene draws nothing, every scene
-//                     between draws two frames; the explicit values on, as the plug-in ships.
+//   as --scene N      as the Linux programs walk the ring to the first scene of --scene or --scenes: the
+//                     first scene draws nothing, every scene between draws two frames; the explicit values
+//                     on, as the plug-in ships.
 //   by Left           the scene after it drawn a few frames, then Left; this scene passed on the way there
 //                     without a frame of its own, so that the motion it carries from visit to visit is the
 //                     same as in the other ways.

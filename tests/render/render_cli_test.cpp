@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -138,6 +139,14 @@ std::vector<uint8_t> readPng(const std::string &path, int &width, int &height) {
     return rgb;
 }
 
+// A data folder of our own: the real pictures, and the settings file the test gives.
+fs::path dataFolder(const fs::path &folder, const std::string &settings) {
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(TANNIX_RENDER).parent_path() / "Pelagor", folder / "Pelagor");
+    std::ofstream(folder / "plugin.ini") << settings;
+    return folder;
+}
+
 // Cells are 320 × 240 thumbnails over a 24-pixel label, 4 pixels apart, six to a row. A sheet with a cell
 // too many shows it after the last scene's (or changes the height); one that never moves on to the next scene
 // labels every cell with the scene the director shows, so its labels are all alike.
@@ -187,7 +196,23 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
                                          "--fps 0" + frames,
                                          "--fps many" + frames,
                                          "--size 800" + frames,
-                                         "--size 1000x700" + frames,
+                                         "--size 1000x0" + frames,
+                                         "--size 4k" + frames,
+                                         "--scenes 3,30" + frames,
+                                         "--scenes 3,,7" + frames,
+                                         "--scenes" + frames,
+                                         "--scene 3 --scenes 4" + frames,
+                                         "--scene-seconds 2 --next-every 2" + frames,
+                                         "--scene-seconds 0" + frames,
+                                         "--scene-seconds 0.01" + frames,
+                                         "--start 10 --duration 5 --end 20" + frames,
+                                         "--start 20 --end 10" + frames,
+                                         "--start 1:75" + frames,
+                                         "--end 5 --duration 10" + frames,
+                                         "--end soon" + frames,
+                                         std::string("--contact-sheet s.png --scenes 3"),
+                                         std::string("--contact-sheet s.png --scene-seconds 3"),
+                                         std::string("--contact-sheet s.png --end 5"),
                                          "--signal loudest" + frames,
                                          "--seconds" + frames,
                                          frames + " --seconds",
@@ -355,9 +380,9 @@ TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
         const size_t line = log.find(said);
         ASSERT_NE(line, std::string::npos) << log;
         EXPECT_NE(log.find("; the rest is silence\n", line), std::string::npos) << log;
-        // That line, and the two naming the outputs: ffmpeg, which read the same file for the sound, says
-        // nothing of the damage.
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+        // That line, the two naming the outputs and the two listing the one scene shown: ffmpeg, which read
+        // the same file for the sound, says nothing of the damage.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
         EXPECT_EQ(entries(out), (std::vector<fs::path>{"frames", "v.mp4"}));
         EXPECT_EQ(entries(out / "frames").size(), 10u);
 
@@ -478,14 +503,6 @@ TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
     }
 }
 
-// A data folder of our own: the real pictures, and the settings file the test gives.
-fs::path dataFolder(const fs::path &folder, const std::string &settings) {
-    fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(TANNIX_RENDER).parent_path() / "Pelagor", folder / "Pelagor");
-    std::ofstream(folder / "plugin.ini") << settings;
-    return folder;
-}
-
 // Frames appear as a whole folder only when the run is complete; a visualisation that cannot start leaves
 // no folder behind.
 TEST_F(RenderCli, FramesAppearOnlyWhenTheRunIsComplete) {
@@ -524,7 +541,169 @@ TEST_F(RenderCli, AHeightThatCannotMakeAPictureGivesTheFallbackSize) {
     }
 }
 
-// --scene N presses Right N-1 times before the first frame: a later ring position starts on another scene.
+// The lit part of a frame: the smallest box around the pixels with a channel above 40.
+struct LitBox {
+    int width = 0, height = 0;
+};
+
+LitBox litBox(const std::vector<uint8_t> &rgb, int width, int height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            if (std::max({p[0], p[1], p[2]}) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    return right < 0 ? LitBox{} : LitBox{right - left + 1, bottom - top + 1};
+}
+
+// Frames of any size, odd ones too, each PNG of that size. The projection's field of view is vertical, so
+// the cube stack's cube, drawn alike in both, is 1920 / 1080 times as large each way in the portrait frame as
+// in the landscape one: a projection of any other aspect would stretch it one way only.
+TEST_F(RenderCli, FramesOfAnySizeShowThePictureInTheFramesAspect) {
+    struct Case {
+        const char *size;
+        std::string header; // width and height in the PNG's header
+    } cases[] = {
+        {"1920x1080", std::string("\0\0\x07\x80\0\0\x04\x38", 8)},
+        {"1080x1920", std::string("\0\0\x04\x38\0\0\x07\x80", 8)},
+        {"1081x607", std::string("\0\0\x04\x39\0\0\x02\x5f", 8)},
+    };
+    for (const Case &c : cases) {
+        const fs::path frames = folder / c.size;
+        ASSERT_EQ(run(std::string("--signal loud --fps 2 --duration 1.5 --size ") + c.size + " --frames " +
+                      frames.string()),
+                  0)
+            << file(folder / "log");
+        for (const char *frame : {"frame_00001.png", "frame_00003.png"})
+            EXPECT_EQ(file(frames / frame).substr(16, 8), c.header) << c.size << " " << frame;
+    }
+    auto litBoxOf = [&](const char *size) {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = readPng((folder / size / "frame_00003.png").string(), width, height);
+        return litBox(rgb, width, height);
+    };
+    const LitBox wide = litBoxOf("1920x1080"), tall = litBoxOf("1080x1920");
+    ASSERT_GT(wide.width, 20);
+    ASSERT_GT(wide.height, 20);
+    EXPECT_NEAR(double(tall.width) / wide.width, 1.78, 0.08) << wide.width << " and " << tall.width;
+    EXPECT_NEAR(double(tall.height) / wide.height, 1.78, 0.08) << wide.height << " and " << tall.height;
+}
+
+// An odd size is for frames only, and a size no GL driver draws is refused before any work, each in a line
+// that says why.
+TEST_F(RenderCli, SizesAVideoOrTheDriverCannotTakeAreRefusedInALine) {
+    struct Case {
+        std::string arguments;
+        const char *said;
+    } cases[] = {
+        {"--size 1081x1920 -o " + (folder / "v.mp4").string(), "a video needs an even width and height"},
+        {"--size 1920x1081 -o " + (folder / "v.mp4").string() + " --frames " + (folder / "f").string(),
+         "a video needs an even width and height"},
+        {"--size 100000x100000 --frames " + (folder / "f").string(), "--size 100000x100000: the GL driver"},
+        {"--data " +
+             dataFolder(folder / "data", "[Vellumbra Tannix 2.0b]\nwidth=800\nheight=601\n").string() +
+             " -o " + (folder / "v.mp4").string(),
+         "the display is 800x601, from the settings: a video needs an even width and height"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.arguments), 2) << c.arguments;
+        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << file(folder / "log");
+    }
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"data", "log"}));
+}
+
+// The scenes the renderer says it showed, from its closing lines "  M:SS.mmm  P Name": the ring position
+// shown at each whole second of the render.
+std::vector<int> sceneEachSecond(const std::string &log, int seconds) {
+    std::vector<std::pair<double, int>> starts;
+    std::istringstream lines(log.substr(std::min(log.size(), log.find("scenes shown"))));
+    std::string line;
+    while (std::getline(lines, line)) {
+        int minutes = 0, position = 0;
+        double second = 0;
+        if (std::sscanf(line.c_str(), " %d:%lf %d", &minutes, &second, &position) == 3)
+            starts.push_back({minutes * 60 + second, position});
+    }
+    std::vector<int> shown;
+    for (int t = 0; t < seconds; ++t) {
+        int position = 0;
+        for (const auto &[start, p] : starts)
+            if (start <= t + 1e-6)
+                position = p;
+        shown.push_back(position);
+    }
+    return shown;
+}
+
+// The list in its order, each scene for its seconds, again from the start when done; counted from the
+// music's beginning, so that a render from the middle of a scene begins in it. --scene N is the ring from N,
+// and --next-every the old name of --scene-seconds.
+TEST_F(RenderCli, FollowsTheSceneListForItsSeconds) {
+    struct Case {
+        const char *arguments;
+        std::vector<int> shown; // at each second of the render
+    } cases[] = {
+        {"--scenes 3,7 --scene-seconds 2 --duration 6", {3, 3, 7, 7, 3, 3}},
+        {"--scenes 3,7 --scene-seconds 2 --start 3 --end 7", {7, 3, 3, 7}},
+        {"--scenes 12-10 --scene-seconds 0:01 --duration 0:04", {12, 11, 10, 12}},
+        {"--scene 28 --next-every 1 --duration 3", {28, 29, 1}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(run(std::string("--signal loud --fps 2 --size 160x120 ") + c.arguments + " --frames " +
+                      (folder / "frames").string()),
+                  0)
+            << c.arguments << ": " << file(folder / "log");
+        const std::string log = file(folder / "log");
+        EXPECT_EQ(sceneEachSecond(log, int(c.shown.size())), c.shown) << c.arguments << ": " << log;
+        fs::remove_all(folder / "frames");
+    }
+}
+
+// A scene shown for longer than its own 40 s runs on: not restarted with new textures when its running time
+// is over, nor moved on. At 2 frames a second the plug-in's frame timer steps 0.016 s for the first 19
+// frames, so that time is over at about 49.5 s of the render.
+TEST_F(RenderCli, ASceneShownPastItsFortySecondsRunsOn) {
+    ASSERT_EQ(run("--signal silent --fps 2 --size 160x120 --scene-seconds 60 --duration 61 --frames " +
+                  (folder / "frames").string()),
+              0)
+        << file(folder / "log");
+    const std::string log = file(folder / "log");
+    EXPECT_NE(log.find("scenes shown, from the first frame:\n"
+                       "  0:00.000   1 CubeStackScene\n"
+                       "  1:00.000   2 MetaballScene\n"),
+              std::string::npos)
+        << log;
+}
+
+// --start, --duration and --end: any two give the span, all three when they agree, in seconds or m:ss. Each
+// renders the frames of the half second from 30 s into the demo track, whose first frames of a scene hardly
+// depend on the music; with the ring's scenes half a second each from the music's beginning, they are the
+// third scene's, where a span from 30.5 s would show the fourth.
+TEST_F(RenderCli, AnyTwoOfStartDurationAndEndGiveTheSpan) {
+    const std::string common = " --scene-seconds 0.5 --fps 10 --size 160x120 --frames ";
+    ASSERT_EQ(run("--start 30 --duration 0.5" + common + (folder / "reference").string()), 0)
+        << file(folder / "log");
+    EXPECT_EQ(sceneEachSecond(file(folder / "log"), 1), std::vector<int>{3});
+    const std::vector<fs::path> reference = entries(folder / "reference");
+    ASSERT_EQ(reference.size(), 5u);
+    for (const char *span : {"--start 30 --end 30.5", "--end 0:30.5 --duration 0.5",
+                             "--start 0:30 --duration 0.5 --end 0:30.50"}) {
+        const fs::path frames = folder / "frames";
+        ASSERT_EQ(run(std::string(span) + common + frames.string()), 0)
+            << span << ": " << file(folder / "log");
+        ASSERT_EQ(entries(frames), reference) << span;
+        for (const fs::path &frame : reference)
+            EXPECT_EQ(file(frames / frame), file(folder / "reference" / frame)) << span << " " << frame;
+        fs::remove_all(frames);
+    }
+}
+
+// --scene N walks the ring to N before the first frame: a later ring position starts on another scene.
 // The ring holds 29 scenes; 30 is refused in one line.
 TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
     EXPECT_EQ(run("--scene 30 --frames " + (folder / "x").string()), 2);
@@ -539,7 +718,7 @@ TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
     EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "29" / "frame_00001.png"));
 }
 
-// --next-every S presses Right every S seconds: at 10 frames a second and 0.2 seconds, the third frame is the
+// --next-every S moves on every S seconds: at 10 frames a second and 0.2 seconds, the third frame is the
 // next scene's first, and the two before it are the frames a run without presses makes.
 TEST_F(RenderCli, NextEveryMovesOnAtItsFrame) {
     for (const char *walk : {"", " --next-every 0.2"})

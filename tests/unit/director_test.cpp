@@ -104,6 +104,49 @@ TEST_F(DirectorTest, HoldRestartsTheSameSceneUntilReleased) {
     EXPECT_EQ(position(*director), 2);
 }
 
+// Under a host's steering the running time moves nothing: a scene runs on past its 40 s, not restarted, until
+// the host moves the show, as the arrows move it (hold restarts the scene where it is). The keys still work,
+// and every start is counted.
+TEST_F(DirectorTest, AHostSteersWhereAndWhenTheShowMoves) {
+    auto director = makeDirector(3);
+    director->steerFromHost(true);
+    frames(*director, 2 * 2501);
+    EXPECT_EQ(position(*director), 1);
+    EXPECT_EQ(static_cast<RecordingScene *>(director->scene(1))->starts, 1);
+    EXPECT_GT(director->currentScene()->elapsedTime(), 80.0);
+
+    const struct {
+        void (*step)(SceneDirector &);
+        int expected;
+        std::vector<SceneCall> calls;
+    } steps[] = {
+        {[](SceneDirector &d) { d.showScene(3); }, 3, {{3, "start"}, {3, "reset"}}},
+        {[](SceneDirector &d) { d.showScene(3); }, 3, {{3, "start"}, {3, "reset"}}},
+        {[](SceneDirector &d) { d.nextScene(); }, 1, {{1, "start"}, {1, "reset"}}},
+        {[](SceneDirector &d) {
+             d.toggleHold();
+             d.showScene(2);
+             d.toggleHold();
+         },
+         1,
+         {{1, "start"}, {1, "reset"}}},
+        {[](SceneDirector &d) { d.showScene(0); }, 1, {}},
+        {[](SceneDirector &d) { d.showScene(4); }, 1, {}},
+    };
+    for (const auto &s : steps) {
+        RecordingScene::log.clear();
+        s.step(*director);
+        EXPECT_EQ(position(*director), s.expected);
+        EXPECT_EQ(RecordingScene::log, s.calls);
+    }
+    EXPECT_EQ(director->scenesStarted(), 5); // construction, two shows, an arrow, a held restart
+
+    director->steerFromHost(false);
+    frames(*director, 2501);
+    EXPECT_EQ(position(*director), 2) << "the running time moves the show again";
+    EXPECT_EQ(director->scenesStarted(), 6);
+}
+
 TEST_F(DirectorTest, UpdateGetsLevelAndGain) {
     auto director = makeDirector(1);
     director->frame(87.0f, nullptr, 2.5f);

@@ -106,3 +106,35 @@ TEST(ContactSheet, BrightnessSpreadIsTheVarianceOfThePixelsBrightness) {
     // Pure green weighs 0.587: brightness 149.685 in one of two pixels, variance 74.8425².
     EXPECT_NEAR(brightnessSpread(field({black, {0, 255, 0}})), 5601.40, 0.01);
 }
+
+// Thumbnails keep the frame's shape: 320 wide, or 640 tall for frames more than twice as tall as wide.
+TEST(ContactSheet, ThumbnailsKeepTheFramesShape) {
+    struct Case {
+        int frameWidth, frameHeight, width, height;
+    } cases[] = {
+        {640, 480, 320, 240}, {1920, 1080, 320, 180}, {1080, 1920, 320, 569}, {1, 1, 320, 320},
+        {1280, 1, 320, 1},    {100, 1000, 64, 640},   {1, 4096, 1, 640},      {2048, 2048, 320, 320},
+    };
+    for (const Case &c : cases) {
+        int width = 0, height = 0;
+        thumbnailSize(c.frameWidth, c.frameHeight, width, height);
+        EXPECT_EQ(width, c.width) << c.frameWidth << "x" << c.frameHeight;
+        EXPECT_EQ(height, c.height) << c.frameWidth << "x" << c.frameHeight;
+    }
+}
+
+// A thumbnail narrower than a label is centred in a cell a label's width wide: a 64 × 640 white one starts
+// 128 pixels into its 320-pixel cell, which starts 4 pixels into the sheet.
+TEST(ContactSheet, ANarrowThumbnailIsCentredInItsCell) {
+    ContactSheet sheet(6, 64, 640);
+    sheet.add(std::vector<uint8_t>(size_t(100) * 1000 * 3, 255), 100, 1000, "");
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = sheet.pixels(width, height);
+    EXPECT_EQ(width, 1948);              // 6 × 320 + 7 × 4
+    EXPECT_EQ(height, 640 + 24 + 2 * 4); // one row: the thumbnail, its label, the gaps
+    auto red = [&](int x, int y) { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; };
+    EXPECT_EQ(red(4 + 127, 300), 24);
+    EXPECT_EQ(red(4 + 128, 300), 255);
+    EXPECT_EQ(red(4 + 191, 300), 255);
+    EXPECT_EQ(red(4 + 192, 300), 24);
+}

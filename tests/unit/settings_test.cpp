@@ -23,6 +23,7 @@ class SettingsTest : public ::testing::Test {
         fs::remove_all(folder);
         platform::setLibraryDirectory("");
         platform::clearProfileOverrides();
+        clearDisplaySizeRequest();
     }
 
     // Reads the settings from a fresh start (the load-time 1024 × 768) with this file, or none.
@@ -72,6 +73,22 @@ TEST_F(SettingsTest, HostOverridesWinOverTheFile) {
     platform::setProfileOverride("Vellumbra Tannix 2.0b", "width", 800);
     platform::setProfileOverride("Vellumbra Tannix 2.0b", "height", 600);
     EXPECT_EQ(read("[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n"), std::make_pair(800, 600));
+}
+
+// The Linux programs' --size: any size, whatever the file and the host's overrides say; the file again once
+// the request is cleared.
+TEST_F(SettingsTest, AHostsSizeRequestWinsAndIsNotHeldToTheWidths) {
+    platform::setProfileOverride("Vellumbra Tannix 2.0b", "width", 800);
+    struct Case {
+        int width, height;
+    } cases[] = {{1366, 768}, {1080, 1920}, {1280, 1}, {640, 4097}, {3840, 2160}};
+    for (const Case &c : cases) {
+        requestDisplaySize(c.width, c.height);
+        EXPECT_EQ(read("[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n"),
+                  std::make_pair(c.width, c.height));
+    }
+    clearDisplaySizeRequest();
+    EXPECT_EQ(read("[Vellumbra Tannix 2.0b]\nwidth=1280\nheight=720\n"), std::make_pair(800, 720));
 }
 
 } // namespace
