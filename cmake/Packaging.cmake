@@ -1,23 +1,66 @@
 # Packaging.cmake — what `cmake --install` puts where for the two Linux programs, and the Debian package
 # cpack makes of it. Only the programs and what they read at run time are installed: the Pelagor folder and
 # the shipped plugin.ini in share/tannix (found there from bin/ through ../share/tannix), the desktop entry
-# and the icon. Tests, benchmarks, fuzz targets and the asset generator stay in the build folder.
+# and the icon; beside them what Debian asks of a package: the copyright file and changelog in
+# share/doc/tannix. Tests, benchmarks, fuzz targets and the asset generator stay in the build folder.
+
+# Who answers for the package: its Maintainer field, the changelog's signature and the copyright file's
+# contact. The default is a placeholder of ours until the project has an address of its own.
+set(TANNIX_MAINTAINER "Tannix developers <tannix@tannix.example.org>"
+    CACHE STRING "The Debian package's maintainer, \"Name <address>\"")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
 install(TARGETS tannix tannix-render RUNTIME DESTINATION bin)
+# Debian strips the compiler's notes along with the symbols; cpack's strip keeps them.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program tannix tannix-render)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 install(FILES ${tannix_asset_files} DESTINATION share/tannix/Pelagor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/plugin.ini DESTINATION share/tannix)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tannix.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tannix.svg DESTINATION share/icons/hicolor/scalable/apps)
 
+# The copyright file and the changelog, signed by the maintainer. The changelog's first entry names the
+# version this package is, and a new version needs an entry of its own on top.
+set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${packaging_dir}/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${packaging_dir}/changelog @ONLY)
+execute_process(COMMAND dpkg-parsechangelog -l ${packaging_dir}/changelog -S Version
+    OUTPUT_VARIABLE changelog_Version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changelog_Version STREQUAL PROJECT_VERSION)
+    message(WARNING "packaging/changelog.in begins with version ${changelog_Version}, the project is "
+                    "${PROJECT_VERSION}: give the new version its entry")
+endif()
+find_program(GZIP gzip REQUIRED)
+# Debian's compression for documentation: the best, and without the file's name and time.
+add_custom_command(OUTPUT ${packaging_dir}/changelog.gz
+    COMMAND ${GZIP} -9n --keep --force ${packaging_dir}/changelog
+    DEPENDS ${packaging_dir}/changelog
+    VERBATIM)
+
+add_custom_target(tannix_package_docs ALL DEPENDS ${packaging_dir}/changelog.gz)
+
+install(FILES ${packaging_dir}/copyright ${packaging_dir}/changelog.gz DESTINATION share/doc/tannix)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tannix)
 set(CPACK_PACKAGE_VENDOR "Tannix developers")
-set(CPACK_PACKAGE_CONTACT "Tannix developers")
+set(CPACK_PACKAGE_CONTACT "${TANNIX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music visualiser: a ring of OpenGL scenes that follow the music")
+# Debian shows the description as it is written: lines under 80 characters, an empty line between paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION
-    "tannix plays music files, the built-in demo track or what the computer plays, and shows a ring of \
-hand-made OpenGL scenes that follow it. tannix-render renders the same scenes offscreen to a video, PNG \
-frames or a contact sheet.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    "Tannix shows a ring of 29 hand-made OpenGL scenes, 40 seconds each, that
+follow the music, steered from the keyboard.
+
+tannix plays music files (WAV, FLAC, Ogg Vorbis and Opus, MP3, M4A and more),
+the built-in demo track or whatever the computer plays, and shows the scenes in
+a window or fullscreen. tannix-render renders the same scenes offscreen, frame
+by frame, to an H.264 video with the music's sound, to PNG frames or to one
+picture of every scene.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

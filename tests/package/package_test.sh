@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# package_test.sh — builds the Debian package with cpack, unpacks it with dpkg -x into a scratch root (as
-# an installation, away from the build folder, so that the programs must find their data through
-# ../share/tannix) and runs both programs from there: a contact sheet and frames from tannix-render, a short
-# windowed run of tannix on a private X server. It does not install the package into the system: that would
-# need root and would change the machine.
+# package_test.sh — builds the Debian package with cpack, checks it with lintian, unpacks it with dpkg -x
+# into a scratch root (as an installation, away from the build folder, so that the programs must find their
+# data through ../share/tannix) and runs both programs from there: a contact sheet and frames from
+# tannix-render, a short windowed run of tannix on a private X server. It does not install the package into
+# the system: that would need root and would change the machine.
 # usage: package_test.sh CPACK_CONFIG SCRATCH_DIR
 set -euo pipefail
 
@@ -36,12 +36,20 @@ for needed in ffmpeg fonts-liberation libgl1 libsdl2 libavformat59 libavcodec59 
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 
-# Exactly the programs and their data, nothing of the tests, benchmarks or the asset generator.
+# Debian's own check of the package finds no errors; its warnings and notes, if any, go to the log.
+lintian --allow-root --display-info "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian finds errors in the package"; }
+[ ! -s "$scratch/lintian.log" ] || cat "$scratch/lintian.log"
+
+# Exactly the programs, their data and their documentation, nothing of the tests, benchmarks or the asset
+# generator.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort >"$scratch/files"
 {
     echo ./usr/bin/tannix
     echo ./usr/bin/tannix-render
     echo ./usr/share/applications/tannix.desktop
+    echo ./usr/share/doc/tannix/changelog.gz
+    echo ./usr/share/doc/tannix/copyright
     echo ./usr/share/icons/hicolor/scalable/apps/tannix.svg
     for n in $(seq 1 23); do echo "./usr/share/tannix/Pelagor/Pelagor$n.jpg"; done
     echo ./usr/share/tannix/Pelagor/face.3ds
@@ -52,6 +60,24 @@ diff -u "$scratch/expected" "$scratch/files" || fail "the package holds other fi
 root=$scratch/root
 dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/tannix.desktop" || fail "desktop entry"
+
+# The documentation compressed as Debian's gzip -9n does: the header names no file and no time, and says
+# the best compression (byte 3 the flags, 4 to 7 the time, 8 the compression).
+doc=$root/usr/share/doc/tannix
+for gz in "$doc/changelog.gz"; do
+    [ "$(od -An -tx1 -j3 -N6 "$gz" | tr -d ' \n')" = 000000000002 ] ||
+        fail "$gz is not compressed with gzip -9n"
+done
+# The changelog's first entry is this version, signed by the package's maintainer, who is also the
+# copyright file's contact.
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ $maintainer == *' <'*@*'>' ]] || fail "the maintainer has no address: $maintainer"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's first entry is not the package's version"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer)" = "$maintainer" ] ||
+    fail "the changelog is not signed by the package's maintainer"
+grep -qx "Upstream-Contact: $maintainer" "$doc/copyright" || fail "the copyright file's contact"
 
 bin=$root/usr/bin
 [ ! -e "$bin/Pelagor" ] || fail "the pictures must not sit beside the programs here"
