@@ -1,13 +1,15 @@
 # Packaging.cmake — what `cmake --install` puts where for the two Linux programs, and the Debian package
 # cpack makes of it. Only the programs and what they read at run time are installed: the Pelagor folder and
 # the shipped plugin.ini in share/tannix (found there from bin/ through ../share/tannix), the desktop entry
-# and the icon; beside them what Debian asks of a package: the copyright file and changelog in
-# share/doc/tannix. Tests, benchmarks, fuzz targets and the asset generator stay in the build folder.
+# and the icon; beside them what Debian asks of a package: a manual page for each program, made from its
+# --help at build time, and the copyright file and changelog in share/doc/tannix. Tests, benchmarks, fuzz
+# targets and the asset generator stay in the build folder.
 
 # Who answers for the package: its Maintainer field, the changelog's signature and the copyright file's
 # contact. The default is a placeholder of ours until the project has an address of its own.
 set(TANNIX_MAINTAINER "Tannix developers <tannix@tannix.example.org>"
     CACHE STRING "The Debian package's maintainer, \"Name <address>\"")
+# The package installs under /usr, and its manual pages name the files there.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 install(TARGETS tannix tannix-render RUNTIME DESTINATION bin)
@@ -25,12 +27,15 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/tannix.desktop DESTINATION share/app
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tannix.svg DESTINATION share/icons/hicolor/scalable/apps)
 
 # The copyright file and the changelog, signed by the maintainer. The changelog's first entry names the
-# version this package is, and a new version needs an entry of its own on top.
+# version this package is, and a new version needs an entry of its own on top; its date is the manual pages'
+# date too, so that a page made from the same sources on another day reads the same.
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${packaging_dir}/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${packaging_dir}/changelog @ONLY)
-execute_process(COMMAND dpkg-parsechangelog -l ${packaging_dir}/changelog -S Version
-    OUTPUT_VARIABLE changelog_Version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+foreach(field Version Timestamp)
+    execute_process(COMMAND dpkg-parsechangelog -l ${packaging_dir}/changelog -S ${field}
+        OUTPUT_VARIABLE changelog_${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 if(NOT changelog_Version STREQUAL PROJECT_VERSION)
     message(WARNING "packaging/changelog.in begins with version ${changelog_Version}, the project is "
                     "${PROJECT_VERSION}: give the new version its entry")
@@ -42,8 +47,31 @@ add_custom_command(OUTPUT ${packaging_dir}/changelog.gz
     DEPENDS ${packaging_dir}/changelog
     VERBATIM)
 
-add_custom_target(tannix_package_docs ALL DEPENDS ${packaging_dir}/changelog.gz)
+# The manual pages: each program's --help text through help2man, remade whenever the program is.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(HELP2MAN help2man REQUIRED)
+set(man_pages "")
+function(tannix_man_page program whatis other)
+    set(page ${packaging_dir}/man/${program}.1)
+    add_custom_command(OUTPUT ${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_dir}/man
+        COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${changelog_Timestamp}
+            ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/man/make_man_page.py $<TARGET_FILE:${program}>
+            ${page} --name ${whatis} --version ${PROJECT_VERSION} "--source=Tannix ${PROJECT_VERSION}"
+            --include ${packaging_dir}/man/files.h2m --see-also ${other} --help2man ${HELP2MAN}
+        COMMAND ${GZIP} -9n --force ${page}
+        DEPENDS ${program} ${CMAKE_SOURCE_DIR}/packaging/man/make_man_page.py ${packaging_dir}/man/files.h2m
+        VERBATIM)
+    set(man_pages ${man_pages} ${page}.gz PARENT_SCOPE)
+endfunction()
+# What the pages' FILES say beyond the --help text: where the package puts the files the programs read.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/man/files.h2m.in ${packaging_dir}/man/files.h2m @ONLY)
+tannix_man_page(tannix "play music and watch the Tannix visualisation follow it" tannix-render)
+tannix_man_page(tannix-render "render the Tannix visualisation of music to a video, frames or a contact sheet"
+                tannix)
+add_custom_target(tannix_package_docs ALL DEPENDS ${man_pages} ${packaging_dir}/changelog.gz)
 
+install(FILES ${man_pages} DESTINATION share/man/man1)
 install(FILES ${packaging_dir}/copyright ${packaging_dir}/changelog.gz DESTINATION share/doc/tannix)
 
 set(CPACK_GENERATOR DEB)

@@ -3,7 +3,8 @@
 # into a scratch root (as an installation, away from the build folder, so that the programs must find their
 # data through ../share/tannix) and runs both programs from there: a contact sheet and frames from
 # tannix-render, a short windowed run of tannix on a private X server. It does not install the package into
-# the system: that would need root and would change the machine.
+# the system: that would need root and would change the machine. What the manual pages say is checked by
+# man_pages_test.py.
 # usage: package_test.sh CPACK_CONFIG SCRATCH_DIR
 set -euo pipefail
 
@@ -51,6 +52,8 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort >"$scratch/files"
     echo ./usr/share/doc/tannix/changelog.gz
     echo ./usr/share/doc/tannix/copyright
     echo ./usr/share/icons/hicolor/scalable/apps/tannix.svg
+    echo ./usr/share/man/man1/tannix-render.1.gz
+    echo ./usr/share/man/man1/tannix.1.gz
     for n in $(seq 1 23); do echo "./usr/share/tannix/Pelagor/Pelagor$n.jpg"; done
     echo ./usr/share/tannix/Pelagor/face.3ds
     echo ./usr/share/tannix/plugin.ini
@@ -64,7 +67,7 @@ desktop-file-validate "$root/usr/share/applications/tannix.desktop" || fail "des
 # The documentation compressed as Debian's gzip -9n does: the header names no file and no time, and says
 # the best compression (byte 3 the flags, 4 to 7 the time, 8 the compression).
 doc=$root/usr/share/doc/tannix
-for gz in "$doc/changelog.gz"; do
+for gz in "$doc/changelog.gz" "$root"/usr/share/man/man1/*.gz; do
     [ "$(od -An -tx1 -j3 -N6 "$gz" | tr -d ' \n')" = 000000000002 ] ||
         fail "$gz is not compressed with gzip -9n"
 done
