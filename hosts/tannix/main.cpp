@@ -104,6 +104,7 @@ void sayEachSceneStart(long &started) {
     const int position = ringPositionShown(*director);
     if (position > 0)
         std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
+    std::fflush(stdout);
 }
 
 // F1, pressed alone, shows and hides the table of keys.
