@@ -12,6 +12,8 @@
 #include "frame_pacer.h"
 #include "listening.h"
 #include "options.h"
+#include "show_notes.h"
+#include "stopwatch.h"
 
 #include "platform/platform.h"
 #include "plugin/display.h"
@@ -23,15 +25,20 @@
 #include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
 #include "scene_schedule.h"
+#include "text_overlay.h"
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <langinfo.h>
 
 #include <SDL.h>
 
@@ -97,7 +104,40 @@ void sayEachSceneStart(long &started) {
     const int position = ringPositionShown(*director);
     if (position > 0)
         std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
+    std::fflush(stdout);
 }
+
+// F1, pressed alone, shows and hides the table of keys.
+bool isHelpKey(const SDL_Event &event) {
+    return event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_F1 &&
+           (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI | KMOD_SHIFT)) == 0;
+}
+
+// The overlay over each frame the plug-in presents, unless the options leave it out: the notes follow the
+// state that frame ended with, keys and scene changes included. Made on the plug-in's GL context, and let go
+// while the context is still there.
+class FrameOverlay {
+  public:
+    FrameOverlay(bool wanted, ShowNotes &notes, const Stopwatch &clock) {
+        if (!wanted)
+            return;
+        overlay = std::make_unique<TextOverlay>();
+        setFrameOverlay([this, &notes, &clock] {
+            const double now = clock.seconds();
+            notes.follow(currentShowState(), now);
+            overlay->draw(notes.text(now), display.width, display.height);
+        });
+    }
+    ~FrameOverlay() {
+        if (overlay)
+            setFrameOverlay(nullptr);
+    }
+    FrameOverlay(const FrameOverlay &) = delete;
+    FrameOverlay &operator=(const FrameOverlay &) = delete;
+
+  private:
+    std::unique_ptr<TextOverlay> overlay;
+};
 
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {
     frames = 0;
@@ -111,6 +151,8 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
     audio.start();
     FramePacer pacer(options.maxFps);
     const Stopwatch clock;
+    ShowNotes notes;
+    const FrameOverlay overlay(options.overlay, notes, clock);
     for (;;) {
         if (options.frames && frames >= *options.frames)
             return Ending::frameLimit;
@@ -119,17 +161,20 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             audio.handleEvent(event);
+            if (isHelpKey(event))
+                notes.toggleKeys();
             if (handleDisplayEvent(event) == DisplayRequest::quit)
                 return Ending::windowClosed;
         }
         if (audio.finished())
             return Ending::musicEnded;
         audio.fill(vis);
-        setWindowTitleNote(audio.titleNote());
+        setWindowTitleNote(titleNote(audio.titleNote(), currentShowState()));
         ++frames;
         if (steering)
             steering->beforeFrame(*director, clock.seconds());
         const bool escaped = vis.Render(&vis) != 0;
+        setWindowTitleNote(titleNote(audio.titleNote(), currentShowState()));
         sayEachSceneStart(started);
         loudestLevel = std::max(loudestLevel, controls.level);
         if (escaped)
@@ -181,9 +226,19 @@ std::unique_ptr<AudioSource> openMusic(const PlayerOptions &options, int &status
     return options.listen ? openListening(options, status) : openPlayback(options, status);
 }
 
+// SDL hands a window title to X through the C library's character conversion: in the C locale a process
+// starts in, any character beyond ASCII makes it keep the old title and write a garbled one beside it. The
+// person's own locale where it is UTF-8, else C.UTF-8, which every glibc has; only the character type, so
+// that numbers are still written with a point.
+void useUtf8Characters() {
+    if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    useUtf8Characters();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = parseOptions(args);
     if (parsed.error != OptionError::none)

@@ -44,16 +44,23 @@ const char playerUsage[] =
     "                      refresh rate, 60 where unknown, where the graphics driver does not keep to it)\n"
     "  --key FRAME:KEY     press KEY (an SDL key name: Escape, Right, H, F10, ...) in frame FRAME, from 1;\n"
     "                      may be repeated\n"
+    "  --no-overlay        draw nothing over the picture: no notes of what changed, no table of keys\n"
     "  --help              show this text\n"
     "  --                  what follows are FILEs, even if they begin with '-'\n"
     "\n"
     "Keys: Right/Left next/previous scene, H hold, S freeze the level, F7/F8 gain, F9-F12 the analysed "
     "band,\n"
-    "Space reset, Alt+Enter fullscreen on/off, Escape quit. With FILEs: N next file; P previous file within\n"
-    "the first 3 seconds of a file, later the same file from its start. With --scenes, Right and Left move\n"
-    "round the ring as ever and the list takes over again at its next change; H holds the scene shown,\n"
-    "which then starts afresh at each change of the list.\n"
+    "Space reset, Alt+Enter fullscreen on/off, F1 the keys on screen, Escape quit. With FILEs: N next file;\n"
+    "P previous file within the first 3 seconds of a file, later the same file from its start. With\n"
+    "--scenes, Right and Left move round the ring as ever and the list takes over again at its next change;\n"
+    "H holds the scene shown, which then starts afresh at each change of the list.\n"
     "As each scene starts, a line on stdout names it with its ring position.\n"
+    "\n"
+    "The window title shows the file playing (or \"no signal\" when --listen has heard nothing for 3\n"
+    "seconds), the scene's ring position and name, \"hold\" while H holds it, and the frames per second.\n"
+    "Over the picture, for 2 seconds, the player names each scene as it starts and says what H, S, F7/F8,\n"
+    "F9-F12 and Space have just changed (hold, the frozen level, the gain, the band's bins); F1 shows the\n"
+    "keys. --no-overlay leaves all of that out.\n"
     "\n"
     "Examples:\n"
     "  tannix song.flac --size 1080p --fullscreen\n"
@@ -178,6 +185,10 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
         }
         if (arg == "--shuffle" || arg == "--loop") {
             (arg == "--shuffle" ? options.shuffle : options.loop) = true;
+            continue;
+        }
+        if (arg == "--no-overlay") {
+            options.overlay = false;
             continue;
         }
         if (arg == "--listen" || arg == "--list-devices") {

@@ -30,6 +30,8 @@ struct PlayerOptions {
     std::optional<long> frames; // a frame limit makes the run unattended: no dialogs wait for a person
     std::optional<long> maxFps; // frames per second at most, 0 for no cap; none keeps to the display
     std::vector<KeyInjection> keys;
+    bool overlay =
+        true; // the notes and the table of keys drawn over the picture; --no-overlay leaves them out
     // The music: files, what the computer plays (--listen, --device), a synthetic signal, or, with none of
     // these, the built-in demo track.
     std::vector<std::string> musicFiles; // in the order given

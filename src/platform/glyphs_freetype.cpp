@@ -16,6 +16,7 @@
 // bold), and the widths decide the whole atlas layout.
 // Not reproduced: GDI's simulated bold and italic for faces that have no such file (all four exist here).
 #include "platform/glyphs.h"
+#include "platform/windows1252.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,20 +65,11 @@ std::string fontFile(const char *face, int weight, bool italic) {
     return fontDirectory + file + style + ".ttf";
 }
 
-// Unicode of the Windows-1252 codes 128 to 159; 0 where the code page defines no character.
-const uint16_t windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The code's character, or 0 for a control code or an undefined one.
+// The code's character, or 0 for a control code or one the code page leaves undefined.
 uint32_t windows1252(unsigned char code) {
     if (code < 0x20 || code == 0x7F)
         return 0;
-    if (code >= 0x80 && code < 0xA0)
-        return windows1252High[code - 0x80];
-    return code; // the rest coincides with Latin-1
+    return windows1252Character(code);
 }
 
 int roundedPixels(FT_Pos units26_6) { return int((units26_6 + 32) >> 6); }

@@ -8,6 +8,9 @@
 // - Alt+Enter switches between the window and the whole desktop.
 // - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
+// - The title is the player's note (the file, the scene) in front of the plug-in's own title, in UTF-8,
+//   which SDL takes: the plug-in writes its title in the Windows code page, as SetWindowTextA wants it.
+// - The player may draw over each frame before it is shown (its overlay).
 // - A size the player asks for itself may be any size; one larger than the GL driver's largest viewport is
 //   refused as a pixel format that cannot draw it, rather than shown in part.
 // Every failure is reported in its message box and leaves nothing behind, so that a later Init starts afresh.
@@ -16,10 +19,12 @@
 #include "plugin/display.h"
 
 #include "platform/platform.h"
+#include "platform/windows1252.h"
 #include "plugin/vis.h"
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -30,6 +35,12 @@ bool videoStarted = false;
 bool glLibraryLoaded = false;
 SDL_Window *window = nullptr;
 SDL_GLContext context = nullptr;
+
+// The plug-in's title as it last wrote it, in its code page (the module's description until its first
+// frame), and the player's note in front of it.
+std::string pluginTitle;
+std::string titleNote;
+std::function<void()> frameOverlay;
 
 // A run of consecutive SDL key codes and the virtual-key code of the first.
 struct KeyRange {
@@ -269,7 +280,8 @@ int createDisplay(winampVisModule *vis) {
 
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | (display.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
-    window = createGLWindow(vis->description, flags);
+    pluginTitle = vis->description;
+    window = createGLWindow(composeWindowTitle(pluginTitle, titleNote).c_str(), flags);
     if (!window) {
         if (plainWindowPossible())
             return fail(vis, "Can't find pixelformat.");
@@ -329,15 +341,17 @@ int displayRefreshRate() {
     return mode.refresh_rate;
 }
 
+void setFrameOverlay(std::function<void()> overlay) { frameOverlay = std::move(overlay); }
+
 void presentFrame() {
-    if (window)
-        SDL_GL_SwapWindow(window);
+    if (!window)
+        return;
+    if (frameOverlay)
+        frameOverlay();
+    SDL_GL_SwapWindow(window);
 }
 
 namespace {
-std::string pluginTitle;
-std::string titleNote;
-
 void showTitle() {
     if (window)
         SDL_SetWindowTitle(window, composeWindowTitle(pluginTitle, titleNote).c_str());
@@ -356,8 +370,10 @@ void setWindowTitleNote(const std::string &note) {
     showTitle();
 }
 
-std::string composeWindowTitle(const std::string &title, const std::string &note) {
+std::string composeWindowTitle(const std::string &written, const std::string &note) {
+    const std::string title = platform::utf8FromWindows1252(written);
     if (note.empty())
         return title;
-    return title.empty() ? note : title + " \u2014 " + note;
+    const std::string shown = platform::validUtf8(note);
+    return title.empty() ? shown : shown + " \u2014 " + title;
 }

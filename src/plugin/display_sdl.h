@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -22,8 +23,16 @@ uint8_t virtualKeyFor(const SDL_Keysym &key);
 // The refresh rate of the display the window is on, in frames per second; 0 when unknown or no window.
 int displayRefreshRate();
 
-// A note the player shows after the plug-in's title, such as "no signal"; "" for none. Takes effect at once.
+// A note the player shows in front of the plug-in's title, such as "song.flac — 12 Quad swarm" or
+// "no signal", in UTF-8; "" for none. Takes effect at once.
 void setWindowTitleNote(const std::string &note);
 
-// The plug-in's title with the note, as the window shows it.
-std::string composeWindowTitle(const std::string &title, const std::string &note);
+// The title the window shows: the note, then the plug-in's title as written (Windows-1252, as the plug-in
+// writes it for Windows), in UTF-8, which is what SDL takes. A byte of the note that is not UTF-8 (a file
+// name's) shows as U+FFFD: with one such byte X would refuse the whole title.
+std::string composeWindowTitle(const std::string &written, const std::string &note);
+
+// Drawn over each frame after the plug-in's picture and before the buffers are swapped (the player's
+// overlay); empty for nothing. It must hand the GL state back as it found it: the next frame's scene starts
+// from what the last one left.
+void setFrameOverlay(std::function<void()> overlay);

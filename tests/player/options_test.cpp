@@ -26,6 +26,7 @@ TEST(PlayerOptions, WithoutArgumentsTheStartIsAskedAndTheDemoTrackPlays) {
     EXPECT_FALSE(parsed.options.loop);
     EXPECT_FALSE(parsed.options.listen);
     EXPECT_FALSE(parsed.options.signal);
+    EXPECT_TRUE(parsed.options.overlay);
 }
 
 TEST(PlayerOptions, OneKindOfMusic) {
@@ -79,9 +80,9 @@ TEST(PlayerOptions, FilesInTheOrderGivenShuffledOrLooped) {
 
 TEST(PlayerOptions, EveryOptionInBothSpellings) {
     const std::string folder = testing::TempDir();
-    const ParsedOptions parsed =
-        parse({"--windowed", "--size", "1080x1920", "--frames=30", "--key", "5:Escape", "--key=6:f10",
-               "--signal", "loud", "--data=" + folder, "--scenes", "3,7,12-14", "--scene-seconds=1:30"});
+    const ParsedOptions parsed = parse({"--windowed", "--size", "1080x1920", "--frames=30", "--key",
+                                        "5:Escape", "--key=6:f10", "--signal", "loud", "--data=" + folder,
+                                        "--scenes", "3,7,12-14", "--scene-seconds=1:30", "--no-overlay"});
     ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
     const PlayerOptions &o = parsed.options;
     EXPECT_EQ(o.fullscreen, false);
@@ -96,6 +97,7 @@ TEST(PlayerOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.keys[1].key, SDLK_F10);
     EXPECT_EQ(o.signal, SyntheticSignal::loud);
     EXPECT_EQ(o.dataDirectory, folder);
+    EXPECT_FALSE(o.overlay);
 }
 
 // Either option alone steers the ring from the host: a list keeps 40 seconds a scene, a length keeps the

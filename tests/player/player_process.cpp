@@ -73,13 +73,14 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings) {
     return pointers;
 }
 
-std::string PrivateXServer::start() {
+std::string PrivateXServer::start(const std::vector<std::string> &arguments) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::string("pipe: ") + std::strerror(errno);
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
     std::vector<std::string> args = {
         "Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv = pointersTo(args);
     const pid_t parent = getpid();
     pid = fork();
@@ -112,7 +113,45 @@ std::string PrivateXServer::start() {
     return "";
 }
 
+std::string PrivateXServer::startWindowManager() {
+    std::vector<std::string> args = {"openbox"};
+    std::vector<std::string> env = {"DISPLAY=" + display, "PATH=/usr/bin:/bin"};
+    std::vector<char *> argv = pointersTo(args), envp = pointersTo(env);
+    const pid_t parent = getpid();
+    windowManager = fork();
+    if (windowManager == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (windowManager < 0)
+        return std::string("fork: ") + std::strerror(errno);
+    // It manages the screen once it has put its check window on the root.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Outcome check = runProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env);
+        if (check.exitCode == 0 && check.out.find("window id") != std::string::npos)
+            return "";
+        if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+            windowManager = -1;
+            return "openbox ended at once (is the openbox package installed?)";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "openbox did not take the screen within 10 seconds";
+}
+
 void PrivateXServer::stop() {
+    if (windowManager > 0) {
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+    }
+    windowManager = -1;
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

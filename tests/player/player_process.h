@@ -14,14 +14,18 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings);
 // An Xvfb of the test's own, 1024 × 768.
 class PrivateXServer {
   public:
-    // Empty on success, otherwise why the server is not there.
-    std::string start();
+    // Empty on success, otherwise why the server is not there. `arguments` go to Xvfb after its own.
+    std::string start(const std::vector<std::string> &arguments = {});
+    // A window manager (openbox) on the server, as a desktop has one: it decorates windows, keeps the list of
+    // them and says which is active. Empty once it manages the screen, otherwise why not. Ends with stop().
+    std::string startWindowManager();
     void stop();
 
     std::string display;
 
   private:
     pid_t pid = -1;
+    pid_t windowManager = -1;
 };
 
 struct Outcome {
@@ -60,6 +64,7 @@ class BackgroundProgram {
     BackgroundProgram &operator=(const BackgroundProgram &) = delete;
 
     bool started() const { return pid > 0; }
+    pid_t processId() const { return pid; }
     // True once `text` shows in its stdout or stderr; false when `seconds` passed or it ended first.
     bool waitForOutput(const std::string &text, double seconds);
     // True once it has ended; false when `seconds` passed first.
