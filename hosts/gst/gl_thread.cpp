@@ -2,7 +2,12 @@
 // of the caller's is touched by both threads at once.
 #include "gl_thread.h"
 
-GlThread::GlThread() : thread([this] { serve(); }) {}
+#include <pthread.h>
+
+GlThread::GlThread() : thread([this] { serve(); }) {
+    // Named, so that a test (or a person with top) can tell it from GStreamer's own threads.
+    pthread_setname_np(thread.native_handle(), "tannix-gl");
+}
 
 GlThread::~GlThread() {
     {

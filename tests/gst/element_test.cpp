@@ -164,6 +164,15 @@ long statusField(const std::string &field) {
     return -1;
 }
 
+// The element's GL thread and the threads the GL driver started from it, which carry its name, in this
+// process.
+int glThreads() {
+    int count = 0;
+    for (const auto &task : fs::directory_iterator("/proc/self/task"))
+        count += slurp(task.path() / "comm") == "tannix-gl\n";
+    return count;
+}
+
 long openDescriptors() {
     long count = 0;
     for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
@@ -376,7 +385,7 @@ TEST_F(Element, NewSizeInMidStreamStartsAgainAtThatSize) {
 TEST_F(Element, StateChangesUpAndDownLeaveNothingBehind) {
     Pipeline pipeline("audiotestsrc is-live=false ! tannix" + data +
                       " ! video/x-raw,width=64,height=48 ! appsink name=out sync=false max-buffers=1");
-    long threads = 0, descriptors = 0, resident = 0;
+    long descriptors = 0, resident = 0;
     for (int cycle = 0; cycle < 12; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         for (GstState state :
@@ -384,16 +393,16 @@ TEST_F(Element, StateChangesUpAndDownLeaveNothingBehind) {
             ASSERT_TRUE(pipeline.set(state)) << pipeline.error();
         for (int n = 0; n < 3; ++n)
             ASSERT_TRUE(pipeline.pull());
+        EXPECT_GE(glThreads(), 1);
         for (GstState state : {GST_STATE_PAUSED, GST_STATE_READY, GST_STATE_NULL})
             ASSERT_TRUE(pipeline.set(state)) << pipeline.error();
+        EXPECT_EQ(glThreads(), 0);
         // The first runs fill what GStreamer and Mesa keep for the process; from then on nothing may grow.
         if (cycle == 4) {
-            threads = statusField("Threads");
             descriptors = openDescriptors();
             resident = statusField("VmRSS");
         }
     }
-    EXPECT_EQ(statusField("Threads"), threads);
     EXPECT_EQ(openDescriptors(), descriptors);
     // A run's core (textures, meshes, its GL context) is several megabytes: one run's kept would show.
     EXPECT_LT(statusField("VmRSS") - resident, 4 * 1024) << "kB";
