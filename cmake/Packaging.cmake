@@ -13,6 +13,9 @@ set(TANNIX_MAINTAINER "Tannix developers <tannix@tannix.example.org>"
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 install(TARGETS tannix tannix-render RUNTIME DESTINATION bin)
+# The GStreamer element, in GStreamer's plugin folder under the prefix (the one GStreamer searches for the
+# package's /usr); it finds the data folder from there.
+install(TARGETS gsttannix LIBRARY DESTINATION ${TANNIX_GST_PLUGIN_DESTINATION})
 # Debian strips the compiler's notes along with the symbols; cpack's strip keeps them.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
@@ -20,6 +23,9 @@ install(CODE "
             execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TANNIX_GST_PLUGIN_DESTINATION}/libgsttannix.so\"
+            COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 install(FILES ${tannix_asset_files} DESTINATION share/tannix/Pelagor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/plugin.ini DESTINATION share/tannix)
@@ -88,7 +94,8 @@ tannix plays music files (WAV, FLAC, Ogg Vorbis and Opus, MP3, M4A and more),
 the built-in demo track or whatever the computer plays, and shows the scenes in
 a window or fullscreen. tannix-render renders the same scenes offscreen, frame
 by frame, to an H.264 video with the music's sound, to PNG frames or to one
-picture of every scene.")
+picture of every scene. The GStreamer element tannix shows them in any player
+that offers visualisations, and in gst-launch-1.0 pipelines.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

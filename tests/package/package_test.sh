@@ -42,12 +42,13 @@ lintian --allow-root --display-info "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log"; fail "lintian finds errors in the package"; }
 [ ! -s "$scratch/lintian.log" ] || cat "$scratch/lintian.log"
 
-# Exactly the programs, their data and their documentation, nothing of the tests, benchmarks or the asset
+# Exactly the programs, the GStreamer element, their data and their documentation, nothing of the tests, benchmarks or the asset
 # generator.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort >"$scratch/files"
 {
     echo ./usr/bin/tannix
     echo ./usr/bin/tannix-render
+    echo ./usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgsttannix.so
     echo ./usr/share/applications/tannix.desktop
     echo ./usr/share/doc/tannix/changelog.gz
     echo ./usr/share/doc/tannix/copyright
@@ -92,6 +93,11 @@ for program in tannix tannix-render; do
     grep -q 'share/tannix' "$scratch/help" || fail "$program --help does not name share/tannix"
     grep -q 'tannix/plugin.ini' "$scratch/help" || fail "$program --help does not name the user's settings"
 done
+
+# The GStreamer element draws from the package's own pictures, found from its plugin folder.
+GST_PLUGIN_PATH=$root/usr/lib/x86_64-linux-gnu/gstreamer-1.0 GST_REGISTRY=$scratch/registry.bin \
+    gst-launch-1.0 -q audiotestsrc num-buffers=3 ! tannix ! video/x-raw,width=64,height=48 ! fakesink \
+    >"$scratch/gst.log" 2>&1 || { cat "$scratch/gst.log"; fail "the GStreamer element"; }
 
 # The contact sheet: every scene with its pictures, read from ../share/tannix.
 "$bin/tannix-render" --signal beat --contact-sheet "$scratch/sheet.png" --size 640x480 --duration 0.1 --fps 10 \

@@ -1,0 +1,67 @@
+// core_session.h — the plug-in's core as the element runs it: Init at a size, one Render per frame of the
+// video under a virtual clock that moves by exactly one frame per frame, with the spectrum of the music at
+// that frame's moment given before it (MusicSpectrum, as tannix-render gives it), the director kept on the
+// schedule of scenes, and each frame read back as top-down rows for the video frame. So for the same music,
+// size and rate its frames are tannix-render's.
+//
+// The core is module-wide state, one per process: a session is the only user of it while it runs, and
+// every call is made on the one thread that holds its GL context (gl_thread.h).
+#pragma once
+
+#include "music_source.h"
+#include "music_spectrum.h"
+#include "scene_schedule.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct winampVisModule;
+
+struct FrameRate {
+    int numerator = 30, denominator = 1;
+    bool operator==(const FrameRate &) const = default;
+
+    // The moment of frame `frame`, in seconds: the same double tannix-render computes for a whole rate.
+    double moment(int64_t frame) const;
+    // Frame `frame`'s first sample at `sampleRate`, as MusicSpectrum rounds the moment.
+    int64_t sampleAt(int64_t frame, int sampleRate) const;
+};
+
+class CoreSession {
+  public:
+    ~CoreSession() { stop(); }
+
+    // Init at width × height with the data folder `dataDir`; "" when it runs, else what went wrong, in the
+    // plug-in's own words. `music` is read from here on, until stop() or another setMusic().
+    std::string start(int width, int height, const std::string &dataDir, MusicSource &music);
+    bool running() const { return vis != nullptr; }
+    // Quit; nothing when not running.
+    void stop();
+
+    void setMusic(MusicSource &music);
+    // Before the next frame: the director follows this schedule from the frame's moment on.
+    void setSchedule(const SceneSchedule &schedule);
+
+    // Renders frame `frame` at `rate` (counted from the music's beginning) with the hold and gain given, and
+    // reads it into `pixels`: height rows of width × 4 bytes, `stride` bytes apart, top row first, as BGRx
+    // or RGBx.
+    void render(int64_t frame, FrameRate rate, bool hold, float gain, uint8_t *pixels, int stride, bool bgrx);
+
+  private:
+    void drawFrame(double seconds, FrameRate rate);
+
+    winampVisModule *vis = nullptr;
+    int width = 0, height = 0;
+    std::optional<MusicSpectrum> spectrum;
+    std::optional<ScheduleSteering> steering;
+    bool firstFrame = true;
+    uint64_t drawn = 0;        // Renders since Init, the unseen ones on the way to the first scene too
+    std::vector<uint8_t> rows; // one frame as GL reads it, bottom row first
+};
+
+// The scene list a `scenes` text and a start position make, 40 seconds each unless `seconds` says;
+// the reason in `error` for a list that cannot be read.
+std::optional<SceneSchedule> scheduleOf(const std::string &scenes, int scene, double seconds,
+                                        std::string &error);

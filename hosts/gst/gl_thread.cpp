@@ -1,0 +1,45 @@
+// gl_thread.cpp — a hand-over of one piece of work at a time: the caller waits until it is done, so nothing
+// of the caller's is touched by both threads at once.
+#include "gl_thread.h"
+
+#include <pthread.h>
+
+GlThread::GlThread() : thread([this] { serve(); }) {
+    // Named, so that a test (or a person with top) can tell it from GStreamer's own threads.
+    pthread_setname_np(thread.native_handle(), "tannix-gl");
+}
+
+GlThread::~GlThread() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
+void GlThread::run(const std::function<void()> &work) {
+    std::unique_lock<std::mutex> guard(lock);
+    pending = &work;
+    finished = false;
+    changed.notify_all();
+    changed.wait(guard, [this] { return finished; });
+}
+
+void GlThread::serve() {
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [this] { return pending != nullptr || stopping; });
+        if (pending) {
+            const std::function<void()> *work = pending;
+            guard.unlock();
+            (*work)();
+            guard.lock();
+            pending = nullptr;
+            finished = true;
+            changed.notify_all();
+        } else if (stopping) {
+            return;
+        }
+    }
+}
