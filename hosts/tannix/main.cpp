@@ -67,13 +67,19 @@ void pushKey(Uint32 type, SDL_Keycode key) {
     SDL_PushEvent(&event);
 }
 
-// Releases first, so that a key given for two frames in a row is down in both.
+bool injectedIn(const std::vector<KeyInjection> &keys, SDL_Keycode key, long frame) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const KeyInjection &k) { return k.key == key && k.frame == frame; });
+}
+
+// A key given for two frames in a row stays down through both: a release and a press between two frames
+// would be a tap, seen up first.
 void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
     for (const KeyInjection &injected : keys)
-        if (injected.frame + 1 == frame)
+        if (injected.frame + 1 == frame && !injectedIn(keys, injected.key, frame))
             pushKey(SDL_KEYUP, injected.key);
     for (const KeyInjection &injected : keys)
-        if (injected.frame == frame)
+        if (injected.frame == frame && !injectedIn(keys, injected.key, frame - 1))
             pushKey(SDL_KEYDOWN, injected.key);
 }
 

@@ -5,6 +5,11 @@
 // - F10 is an ordinary key here (Windows delivers it as a system key, so there it never reaches the plug-in);
 //   only keys pressed with Alt are kept from the key-state array.
 // - A key release always clears its key, Alt or not, so that no key stays down for ever.
+// - A key's presses and releases reach the key-state array at most one change per frame, each kept until a
+//   frame has been drawn with it, so that a quick tap is down in one frame and up in the next: an
+//   edge-triggered key acts once per tap, a held key's action runs for one frame. Heavy scenes draw only a
+//   few frames a second without a GPU, and the plug-in, which reads the array once a frame, would never
+//   see a tap that falls between two frames, nor a second tap before a frame has seen the key up again.
 // - Alt+Enter switches between the window and the whole desktop.
 // - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
@@ -18,6 +23,7 @@
 #include "platform/platform.h"
 #include "plugin/vis.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -30,6 +36,15 @@ bool videoStarted = false;
 bool glLibraryLoaded = false;
 SDL_Window *window = nullptr;
 SDL_GLContext context = nullptr;
+
+// Per virtual-key code: whether the key-state array changed since the last frame was presented, so that no
+// frame has seen the change yet, and how many changes wait behind it, one for each frame to come. Changes
+// alternate, down and up, so their number says what they are.
+bool changeUnseen[256] = {};
+uint8_t changesWaiting[256] = {};
+// Eight taps ahead: more than a person sends before a few frames have shown, and a bound on the keys that
+// stay queued when a frame takes long.
+constexpr uint8_t mostChangesWaiting = 16;
 
 // A run of consecutive SDL key codes and the virtual-key code of the first.
 struct KeyRange {
@@ -189,6 +204,18 @@ void toggleFullscreen() {
     followWindowSize();
 }
 
+void changeKey(uint8_t code, bool down) {
+    const bool last = (display.keyState[code] != 0) != (changesWaiting[code] % 2 == 1);
+    if (down == last) // a key repeat, or a release of a press that was dropped
+        return;
+    if (!changeUnseen[code] && changesWaiting[code] == 0) {
+        display.keyState[code] = down ? 1 : 0;
+        changeUnseen[code] = true;
+    } else if (!down || changesWaiting[code] < mostChangesWaiting) {
+        ++changesWaiting[code];
+    }
+}
+
 void handleKey(const SDL_KeyboardEvent &key) {
     const bool withAlt = (key.keysym.mod & KMOD_ALT) != 0;
     if (key.type == SDL_KEYDOWN && withAlt) {
@@ -198,10 +225,26 @@ void handleKey(const SDL_KeyboardEvent &key) {
         return;
     }
     if (const uint8_t code = virtualKeyFor(key.keysym))
-        display.keyState[code] = key.type == SDL_KEYDOWN ? 1 : 0;
+        changeKey(code, key.type == SDL_KEYDOWN);
+}
+
+// The frame being presented has read the key-state array: each key takes its next change, if one waits.
+void keysSeen() {
+    for (int code = 0; code < 256; ++code) {
+        changeUnseen[code] = changesWaiting[code] > 0;
+        if (changeUnseen[code]) {
+            display.keyState[code] = display.keyState[code] ? 0 : 1;
+            --changesWaiting[code];
+        }
+    }
 }
 
 } // namespace
+
+void forgetKeyChanges() {
+    std::fill(std::begin(changeUnseen), std::end(changeUnseen), false);
+    std::fill(std::begin(changesWaiting), std::end(changesWaiting), uint8_t(0));
+}
 
 uint8_t virtualKeyFor(const SDL_Keysym &key) {
     for (const KeyRange &range : keyRanges)
@@ -240,6 +283,7 @@ DisplayRequest handleDisplayEvent(const SDL_Event &event) {
 }
 
 int createDisplay(winampVisModule *vis) {
+    forgetKeyChanges(); // Init has cleared the key-state array
     display.fullscreen = askFullscreen();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -330,6 +374,7 @@ int displayRefreshRate() {
 }
 
 void presentFrame() {
+    keysSeen();
     if (window)
         SDL_GL_SwapWindow(window);
 }

@@ -16,6 +16,9 @@ enum class DisplayRequest {
 // The window-procedure part of the display for one event: size changes, keys, Alt+Enter, closing.
 DisplayRequest handleDisplayEvent(const SDL_Event &event);
 
+// Drops every key change still waiting for a frame, as a new display starts with all keys up.
+void forgetKeyChanges();
+
 // The Windows virtual-key code under which a key is recorded, or 0 for a key the plug-in has no code for.
 uint8_t virtualKeyFor(const SDL_Keysym &key);
 
