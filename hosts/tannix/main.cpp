@@ -7,17 +7,21 @@
 #include "audio_source.h"
 #include "demo_track.h"
 #include "dialogs.h"
+#include "displays.h"
 #include "exit_status.h"
 #include "file_playback.h"
 #include "frame_pacer.h"
 #include "listening.h"
 #include "options.h"
+#include "player_settings.h"
 
+#include "platform/data_lookup.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/display_sdl.h"
 #include "plugin/frame.h"
 #include "plugin/module.h"
+#include "plugin/settings_notes.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
@@ -157,6 +161,31 @@ bool startSound() {
     return sound;
 }
 
+void note(const std::string &line) { std::fprintf(stderr, "tannix: %s\n", line.c_str()); }
+
+// The display asked for, where it is there. One the command line names and SDL does not see ends the start;
+// one from the settings file gives way to the first. False, with the exit status, when the start ends.
+bool checkDisplay(PlayerOptions &options, bool fromCommandLine, const std::string &settingsPath,
+                  int &status) {
+    if (!options.display || *options.display == 0)
+        return true;
+    const std::optional<int> count = countDisplays();
+    if (!count || *options.display < *count)
+        return true;
+    const std::string there = *count == 1 ? "only display 0 is there"
+                                          : "displays 0 to " + std::to_string(*count - 1) + " are there";
+    if (fromCommandLine) {
+        status = complain("--display " + std::to_string(*options.display) + ": " + there +
+                              " (tannix --list-displays names them)",
+                          badInput);
+        return false;
+    }
+    note(settingsPath + ": display " + std::to_string(*options.display) + " is not there (" + there +
+         "); the first display, 0, is used");
+    options.display = 0;
+    return true;
+}
+
 // A different order every run: the clock's nanoseconds.
 uint32_t shuffleSeed() { return uint32_t(std::chrono::system_clock::now().time_since_epoch().count()); }
 
@@ -194,19 +223,30 @@ int main(int argc, char **argv) {
     const ParsedOptions parsed = parseOptions(args);
     if (parsed.error != OptionError::none)
         return complain(describeOptionError(parsed) + " (see tannix --help)", badInput);
-    const PlayerOptions &options = parsed.options;
-    if (options.help) {
+    if (parsed.options.help) {
         std::fputs(playerUsage, stdout);
         return done;
     }
-    if (options.listDevices)
+    if (parsed.options.listDevices)
         return listDevices();
+    if (parsed.options.listDisplays)
+        return listDisplays();
+    const std::string settingsPath = platform::userConfigFile(platform::processEnvironment(), "tannix.ini");
+    const SettingsRead settings = readPlayerSettingsFile(settingsPath);
+    for (const std::string &line : settings.notes)
+        note(line);
+    PlayerOptions options = parsed.options;
+    fillFromSettings(options, settings.settings);
 
     // Only the event queue and, for music, the sound: the plug-in starts the video subsystem itself and
     // reports when it cannot.
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return complain(std::string("SDL could not start: ") + SDL_GetError(), failed);
     int status = done;
+    if (!checkDisplay(options, parsed.options.display.has_value(), settingsPath, status)) {
+        quitSdl();
+        return status;
+    }
     std::unique_ptr<AudioSource> audio = openMusic(options, status);
     if (!audio) {
         quitSdl();
@@ -226,6 +266,10 @@ int main(int argc, char **argv) {
         platform::setLibraryDirectory(*options.dataDirectory);
     if (options.size)
         requestDisplaySize(options.size->width, options.size->height);
+    else
+        for (const std::string &line : settingsNotes(vis))
+            note(line);
+    chooseDisplay(options.display.value_or(0));
     answerMessageBoxes(options.fullscreen, options.frames.has_value());
 
     vis->hwndParent = nullptr;

@@ -1,5 +1,5 @@
 // display_sdl.cpp — the display of the Linux player: an SDL2 window with a desktop OpenGL compatibility
-// context, fullscreen at the display mode of the plug-in's size or framed at the same client size.
+// context, framed at the plug-in's size or fullscreen at the desktop's own, on the display the player chose.
 // The player runs the event loop and passes each event to handleDisplayEvent, which does what the window
 // procedure does on Windows. Differences from Windows, on purpose:
 // - F10 is an ordinary key here (Windows delivers it as a system key, so there it never reaches the plug-in);
@@ -10,7 +10,13 @@
 //   edge-triggered key acts once per tap, a held key's action runs for one frame. Heavy scenes draw only a
 //   few frames a second without a GPU, and the plug-in, which reads the array once a frame, would never
 //   see a tap that falls between two frames, nor a second tap before a frame has seen the key up again.
-// - Alt+Enter switches between the window and the whole desktop.
+// - Fullscreen keeps the desktop's own mode and covers its display at that size (SDL's desktop fullscreen):
+//   flat panels and virtual displays offer no other mode, and changing a desktop's mode moves its windows.
+//   A fullscreen start draws at the desktop's size, so the scenes are built at it; the plug-in's size
+//   stays the window's, for leaving fullscreen. Only a display SDL cannot measure brings the "Problem"
+//   question now.
+// - Alt+Enter switches between the window and the whole desktop. The view follows the window's new size, as
+//   it follows any resize; the scenes keep the size they were built at.
 // - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
 // - A size the player asks for itself may be any size; one larger than the GL driver's largest viewport is
@@ -36,6 +42,7 @@ bool videoStarted = false;
 bool glLibraryLoaded = false;
 SDL_Window *window = nullptr;
 SDL_GLContext context = nullptr;
+int chosenDisplay = 0;
 
 // Per virtual-key code: whether the key-state array changed since the last frame was presented, so that no
 // frame has seen the change yet, and how many changes wait behind it, one for each frame to come. Changes
@@ -143,29 +150,24 @@ int fail(winampVisModule *vis, const char *text) {
     return fail(vis, nullptr, text, platform::messageOk | platform::messageIconExclamation);
 }
 
-// SDL would quietly take the nearest mode; the plug-in wants its own size or the question.
-bool findDisplayMode(SDL_DisplayMode &mode) {
-    SDL_DisplayMode wanted = {};
-    wanted.w = display.width;
-    wanted.h = display.height;
-    return SDL_GetClosestDisplayMode(0, &wanted, &mode) && mode.w == display.width &&
-           mode.h == display.height;
-}
+// The chosen display where it is there, else the first.
+int displayToUse() { return chosenDisplay < SDL_GetNumVideoDisplays() ? chosenDisplay : 0; }
 
 // SDL chooses the pixel format when it creates a GL window: a 32-bit depth buffer where one is offered (as on
 // Windows), else 24 bits. Colour: 8 bits each for red, green and blue and no alpha buffer, as on Windows.
-SDL_Window *createGLWindow(const char *title, Uint32 flags) {
+// Width and height are the window's when it is not fullscreen.
+SDL_Window *createGLWindow(const char *title, int width, int height, Uint32 flags) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    const int position = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    const int position = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayToUse()));
     for (int depth : {32, 24}) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
-        if (SDL_Window *created = SDL_CreateWindow(title, position, position, display.width, display.height,
-                                                   flags | SDL_WINDOW_OPENGL))
+        if (SDL_Window *created =
+                SDL_CreateWindow(title, position, position, width, height, flags | SDL_WINDOW_OPENGL))
             return created;
     }
     return nullptr;
@@ -241,6 +243,8 @@ void keysSeen() {
 
 } // namespace
 
+void chooseDisplay(int index) { chosenDisplay = index >= 0 ? index : 0; }
+
 void forgetKeyChanges() {
     std::fill(std::begin(changeUnseen), std::end(changeUnseen), false);
     std::fill(std::begin(changesWaiting), std::end(changesWaiting), uint8_t(0));
@@ -292,8 +296,12 @@ int createDisplay(winampVisModule *vis) {
     if (!showsAPicture())
         return fail(vis, "NO dc available.");
 
-    SDL_DisplayMode mode = {};
-    if (display.fullscreen && !findDisplayMode(mode)) {
+    const int windowWidth = display.width, windowHeight = display.height;
+    SDL_Rect desktop = {};
+    if (display.fullscreen && SDL_GetDisplayBounds(displayToUse(), &desktop) == 0) {
+        display.width = desktop.w;
+        display.height = desktop.h;
+    } else if (display.fullscreen) {
         const int answer = platform::showMessage(
             nullptr, "Fullscreen device not available , Do you want to start in a windowed mode?", "Problem",
             platform::messageYesNo | platform::messageIconExclamation);
@@ -312,15 +320,13 @@ int createDisplay(winampVisModule *vis) {
     glLibraryLoaded = true;
 
     const Uint32 flags =
-        SDL_WINDOW_HIDDEN | (display.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
-    window = createGLWindow(vis->description, flags);
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = createGLWindow(vis->description, windowWidth, windowHeight, flags);
     if (!window) {
         if (plainWindowPossible())
             return fail(vis, "Can't find pixelformat.");
         return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
     }
-    if (display.fullscreen && SDL_SetWindowDisplayMode(window, &mode) != 0)
-        return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
 
     context = SDL_GL_CreateContext(window);
     if (!context)

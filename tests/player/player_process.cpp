@@ -137,13 +137,16 @@ std::vector<std::string> noSoundServer() {
 
 std::vector<std::string> playerEnvironment(const std::string &display,
                                            const std::vector<std::string> &sound) {
-    std::vector<std::string> defaults = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    // A settings folder of the test's own, with no settings in it: the person's own must not reach the tests.
+    std::vector<std::string> defaults = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                         "XDG_CONFIG_HOME=" + ownPath("tannix_no_settings")};
     if (!display.empty()) {
         defaults.push_back("DISPLAY=" + display);
         defaults.push_back("SDL_VIDEODRIVER=x11");
     }
-    std::vector<std::string> replaced = {"DISPLAY=",         "WAYLAND_DISPLAY=", "LIBGL_ALWAYS_SOFTWARE=",
-                                         "SDL_AUDIODRIVER=", "SDL_VIDEODRIVER=", "PULSE_SERVER="};
+    std::vector<std::string> replaced = {
+        "DISPLAY=",         "WAYLAND_DISPLAY=", "LIBGL_ALWAYS_SOFTWARE=", "SDL_AUDIODRIVER=",
+        "SDL_VIDEODRIVER=", "PULSE_SERVER=",    "XDG_CONFIG_HOME="};
     for (const std::string &entry : sound)
         replaced.push_back(entry.substr(0, entry.find('=') + 1));
     auto isReplaced = [&](const std::string &entry) {
