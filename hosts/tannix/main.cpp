@@ -8,6 +8,7 @@
 #include "demo_track.h"
 #include "dialogs.h"
 #include "displays.h"
+#include "ending_errors.h"
 #include "exit_status.h"
 #include "file_playback.h"
 #include "frame_pacer.h"
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,9 +150,11 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
     }
 }
 
+// An error that ends the player before it has shown anything: said, and shown in a box where boxes are
+// what the person sees.
 int complain(const std::string &message, int status) {
-    std::fprintf(stderr, "tannix: %s\n", message.c_str());
-    return status;
+    sayEndingError(message);
+    return endOnErrors(status);
 }
 
 // Whether SDL's audio started; without it the music is shown in silence.
@@ -219,10 +223,16 @@ std::unique_ptr<AudioSource> openMusic(const PlayerOptions &options, int &status
 } // namespace
 
 int main(int argc, char **argv) {
+    // Whoever started the player without a terminal reads no stderr: the errors that end it come in a box
+    // too, unless the run is unattended. Before the command line is read, that is not known yet.
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    showEndingErrorsInABox(!terminal);
+    answerMessageBoxes(std::nullopt, false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = parseOptions(args);
     if (parsed.error != OptionError::none)
         return complain(describeOptionError(parsed) + " (see tannix --help)", badInput);
+    showEndingErrorsInABox(!terminal && !parsed.options.frames);
     if (parsed.options.help) {
         std::fputs(playerUsage, stdout);
         return done;
@@ -250,7 +260,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<AudioSource> audio = openMusic(options, status);
     if (!audio) {
         quitSdl();
-        return status;
+        return endOnErrors(status);
     }
     std::fflush(stdout);
 
@@ -279,7 +289,9 @@ int main(int argc, char **argv) {
     if (vis->Init(vis) != 0) {
         audio.reset();
         quitSdl();
-        return complain("the visualisation could not start", failed);
+        // Not in a box of its own: the plug-in has shown why in its own (or the person said No).
+        std::fprintf(stderr, "tannix: the visualisation could not start\n");
+        return failed;
     }
     long frames = 0;
     const Stopwatch playing;

@@ -6,16 +6,17 @@
 #include <sys/types.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 // argv or envp for exec: pointers into strings that outlive the call.
 std::vector<char *> pointersTo(std::vector<std::string> &strings);
 
-// An Xvfb of the test's own, 1024 × 768.
+// An Xvfb of the test's own, one X screen of 1024 × 768 unless told other screens ("800x600x24").
 class PrivateXServer {
   public:
     // Empty on success, otherwise why the server is not there.
-    std::string start();
+    std::string start(const std::vector<std::string> &screens = {"1024x768x24"});
     void stop();
 
     std::string display;
@@ -44,7 +45,10 @@ std::vector<std::string> noSoundServer();
 std::vector<std::string> playerEnvironment(const std::string &display,
                                            const std::vector<std::string> &sound = noSoundServer());
 
-// Runs a program to its end; `args[0]` is looked up on PATH.
+// Where a program's stderr goes: a terminal, as from a shell, or a plain file, as from a desktop's menu.
+enum class Stderr { terminal, file };
+
+// Runs a program to its end, its stderr on a terminal; `args[0]` is looked up on PATH.
 Outcome runProgram(const std::vector<std::string> &args, const std::vector<std::string> &env);
 
 // Runs the player to its end on the given X server, without a sound server.
@@ -54,7 +58,8 @@ Outcome runPlayer(const std::vector<std::string> &options, const std::string &di
 // when this is destroyed.
 class BackgroundProgram {
   public:
-    BackgroundProgram(const std::vector<std::string> &args, const std::vector<std::string> &env);
+    BackgroundProgram(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                      Stderr errOn = Stderr::terminal);
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram &) = delete;
     BackgroundProgram &operator=(const BackgroundProgram &) = delete;
@@ -76,4 +81,5 @@ class BackgroundProgram {
     bool ended = false;
     std::string outPath;
     std::string errPath;
+    std::thread copier;
 };
