@@ -118,13 +118,18 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings) {
 }
 
 std::string PrivateXServer::start(const std::vector<std::string> &screens) {
+    std::vector<std::string> args = {"Xvfb", "-nolisten", "tcp"};
+    for (size_t screen = 0; screen < screens.size(); ++screen)
+        args.insert(args.end(), {"-screen", std::to_string(screen), screens[screen]});
+    return startServer(args);
+}
+
+std::string PrivateXServer::startServer(std::vector<std::string> args) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::string("pipe: ") + std::strerror(errno);
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-nolisten", "tcp"};
-    for (size_t screen = 0; screen < screens.size(); ++screen)
-        args.insert(args.end(), {"-screen", std::to_string(screen), screens[screen]});
+    args.insert(args.begin() + 1, {"-displayfd", std::to_string(pipeEnds[1])});
     std::vector<char *> argv = pointersTo(args);
     const pid_t parent = getpid();
     pid = fork();
@@ -135,7 +140,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &screens) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execvp("Xvfb", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -143,7 +148,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &screens) {
         close(pipeEnds[0]);
         return std::string("fork: ") + std::strerror(errno);
     }
-    // Xvfb writes its display number once it accepts clients; end of file means it gave up.
+    // The server writes its display number once it accepts clients; end of file means it gave up.
     std::string number;
     char c;
     while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
@@ -151,7 +156,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &screens) {
     close(pipeEnds[0]);
     if (number.empty()) {
         stop();
-        return "Xvfb did not start (is the xvfb package installed?)";
+        return args[0] + " did not start (is its package installed?)";
     }
     display = ":" + number;
     return "";

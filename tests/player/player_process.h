@@ -12,11 +12,13 @@
 // argv or envp for exec: pointers into strings that outlive the call.
 std::vector<char *> pointersTo(std::vector<std::string> &strings);
 
-// An Xvfb of the test's own, one X screen of 1024 × 768 unless told other screens ("800x600x24").
+// An X server of the test's own: Xvfb, one X screen of 1024 × 768 unless told other screens ("800x600x24").
 class PrivateXServer {
   public:
     // Empty on success, otherwise why the server is not there.
     std::string start(const std::vector<std::string> &screens = {"1024x768x24"});
+    // Another X server, `args` its command line without the display number, which it is asked to choose.
+    std::string startServer(std::vector<std::string> args);
     void stop();
 
     std::string display;
