@@ -107,8 +107,10 @@ void sayEachSceneStart(long &started) {
         return;
     started = director->scenesStarted();
     const int position = ringPositionShown(*director);
-    if (position > 0)
+    if (position > 0) {
         std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
+        std::fflush(stdout); // for whoever follows the lines through a pipe, as each scene starts
+    }
 }
 
 Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &options, long &frames) {

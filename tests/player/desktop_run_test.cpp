@@ -10,11 +10,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,16 +94,16 @@ std::vector<int> scenesSaid(const std::string &out) {
 
 // Three frames a second, each a third of a second apart: a tap of 20 ms falls between two of them, and the
 // plug-in, which reads the keys once a frame, sees it only if the display kept it. Right moves on once per
-// press, so a tap and a hold of a second (three frames and more) each move on by one scene.
+// press, so a tap and a hold of a second (three frames at this pace) each move on by one scene. Each move is
+// waited for before the next key, as a person looks before pressing again.
 TEST_F(DesktopRun, ATapShorterThanAFrameActsOnceAndAHeldKeyAsHeld) {
     const std::unique_ptr<BackgroundProgram> run(player(
         {"--windowed", "--size", "160x120", "--max-fps", "3", "--scenes", "3", "--scene-seconds", "1000"}));
     ASSERT_TRUE(desktop.waitForFocus("tannix", startSeconds)) << "the player's window never had the focus";
-    // The player's lines reach the test only at its end: between the keys, a second each, three frames.
     desktop.press("Right", 0.02);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(run->waitForOutput("tannix: scene 4,", startSeconds)) << "the tap was lost";
     desktop.press("Right", 1.0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(run->waitForOutput("tannix: scene 5,", startSeconds)) << "the held key did nothing";
     desktop.press("Escape", 0.02);
     ASSERT_TRUE(run->waitForEnd(startSeconds));
     const Outcome ended = run->outcome();
