@@ -6,6 +6,7 @@
 #include "album_playback.h"
 
 #include "audio_device_release.h"
+#include "ending_errors.h"
 #include "playback_device.h"
 
 #include "platform/platform.h"
@@ -55,7 +56,7 @@ std::optional<LoadedTrack> readFirstTrack(Playlist &playlist) {
         const AudioFileResult opened = AudioFile::open(playlist.file(*position), file);
         if (opened.error == AudioFileError::none)
             return LoadedTrack{*position, std::move(file)};
-        std::fprintf(stderr, "tannix: %s\n", opened.message.c_str());
+        sayEndingError(opened.message); // it ends the player when no file after it can be read either
         playlist.markUnreadable(*position);
     }
     return std::nullopt;

@@ -6,3 +6,6 @@
 #include <optional>
 
 void answerMessageBoxes(std::optional<bool> startFullscreen, bool unattended);
+
+// The caption of the box with the player's own errors that end it (ending_errors.h).
+extern const char endingErrorsCaption[];

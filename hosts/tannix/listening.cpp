@@ -4,6 +4,7 @@
 
 #include "capture_devices.h"
 #include "capture_source.h"
+#include "ending_errors.h"
 #include "exit_status.h"
 #include "server_capture.h"
 #include "sound_server.h"
@@ -20,7 +21,7 @@ using namespace exitStatus;
 namespace {
 
 int complain(const std::string &message, int status) {
-    std::fprintf(stderr, "tannix: %s\n", message.c_str());
+    sayEndingError(message);
     return status;
 }
 

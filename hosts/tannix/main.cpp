@@ -7,19 +7,24 @@
 #include "audio_source.h"
 #include "demo_track.h"
 #include "dialogs.h"
+#include "displays.h"
+#include "ending_errors.h"
 #include "exit_status.h"
 #include "file_playback.h"
 #include "frame_pacer.h"
 #include "listening.h"
 #include "options.h"
+#include "player_settings.h"
 #include "show_notes.h"
 #include "stopwatch.h"
 
+#include "platform/data_lookup.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/display_sdl.h"
 #include "plugin/frame.h"
 #include "plugin/module.h"
+#include "plugin/settings_notes.h"
 #include "plugin/vis.h"
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
@@ -41,6 +46,7 @@
 #include <langinfo.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,13 +80,19 @@ void pushKey(Uint32 type, SDL_Keycode key) {
     SDL_PushEvent(&event);
 }
 
-// Releases first, so that a key given for two frames in a row is down in both.
+bool injectedIn(const std::vector<KeyInjection> &keys, SDL_Keycode key, long frame) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const KeyInjection &k) { return k.key == key && k.frame == frame; });
+}
+
+// A key given for two frames in a row stays down through both: a release and a press between two frames
+// would be a tap, seen up first.
 void injectKeys(const std::vector<KeyInjection> &keys, long frame) {
     for (const KeyInjection &injected : keys)
-        if (injected.frame + 1 == frame)
+        if (injected.frame + 1 == frame && !injectedIn(keys, injected.key, frame))
             pushKey(SDL_KEYUP, injected.key);
     for (const KeyInjection &injected : keys)
-        if (injected.frame == frame)
+        if (injected.frame == frame && !injectedIn(keys, injected.key, frame - 1))
             pushKey(SDL_KEYDOWN, injected.key);
 }
 
@@ -102,9 +114,10 @@ void sayEachSceneStart(long &started) {
         return;
     started = director->scenesStarted();
     const int position = ringPositionShown(*director);
-    if (position > 0)
+    if (position > 0) {
         std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
-    std::fflush(stdout);
+        std::fflush(stdout); // for whoever follows the lines through a pipe, as each scene starts
+    }
 }
 
 // F1, pressed alone, shows and hides the table of keys.
@@ -183,9 +196,11 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
     }
 }
 
+// An error that ends the player before it has shown anything: said, and shown in a box where boxes are
+// what the person sees.
 int complain(const std::string &message, int status) {
-    std::fprintf(stderr, "tannix: %s\n", message.c_str());
-    return status;
+    sayEndingError(message);
+    return endOnErrors(status);
 }
 
 // Whether SDL's audio started; without it the music is shown in silence.
@@ -194,6 +209,31 @@ bool startSound() {
     if (!sound)
         std::fprintf(stderr, "tannix: no sound (%s); the music is shown in silence\n", SDL_GetError());
     return sound;
+}
+
+void note(const std::string &line) { std::fprintf(stderr, "tannix: %s\n", line.c_str()); }
+
+// The display asked for, where it is there. One the command line names and SDL does not see ends the start;
+// one from the settings file gives way to the first. False, with the exit status, when the start ends.
+bool checkDisplay(PlayerOptions &options, bool fromCommandLine, const std::string &settingsPath,
+                  int &status) {
+    if (!options.display || *options.display == 0)
+        return true;
+    const std::optional<int> count = countDisplays();
+    if (!count || *options.display < *count)
+        return true;
+    const std::string there = *count == 1 ? "only display 0 is there"
+                                          : "displays 0 to " + std::to_string(*count - 1) + " are there";
+    if (fromCommandLine) {
+        status = complain("--display " + std::to_string(*options.display) + ": " + there +
+                              " (tannix --list-displays names them)",
+                          badInput);
+        return false;
+    }
+    note(settingsPath + ": display " + std::to_string(*options.display) + " is not there (" + there +
+         "); the first display, 0, is used");
+    options.display = 0;
+    return true;
 }
 
 // A different order every run: the clock's nanoseconds.
@@ -239,27 +279,44 @@ void useUtf8Characters() {
 
 int main(int argc, char **argv) {
     useUtf8Characters();
+    // Whoever started the player without a terminal reads no stderr: the errors that end it come in a box
+    // too, unless the run is unattended. Before the command line is read, that is not known yet.
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    showEndingErrorsInABox(!terminal);
+    answerMessageBoxes(std::nullopt, false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = parseOptions(args);
     if (parsed.error != OptionError::none)
         return complain(describeOptionError(parsed) + " (see tannix --help)", badInput);
-    const PlayerOptions &options = parsed.options;
-    if (options.help) {
+    showEndingErrorsInABox(!terminal && !parsed.options.frames);
+    if (parsed.options.help) {
         std::fputs(playerUsage, stdout);
         return done;
     }
-    if (options.listDevices)
+    if (parsed.options.listDevices)
         return listDevices();
+    if (parsed.options.listDisplays)
+        return listDisplays();
+    const std::string settingsPath = platform::userConfigFile(platform::processEnvironment(), "tannix.ini");
+    const SettingsRead settings = readPlayerSettingsFile(settingsPath);
+    for (const std::string &line : settings.notes)
+        note(line);
+    PlayerOptions options = parsed.options;
+    fillFromSettings(options, settings.settings);
 
     // Only the event queue and, for music, the sound: the plug-in starts the video subsystem itself and
     // reports when it cannot.
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return complain(std::string("SDL could not start: ") + SDL_GetError(), failed);
     int status = done;
+    if (!checkDisplay(options, parsed.options.display.has_value(), settingsPath, status)) {
+        quitSdl();
+        return status;
+    }
     std::unique_ptr<AudioSource> audio = openMusic(options, status);
     if (!audio) {
         quitSdl();
-        return status;
+        return endOnErrors(status);
     }
     std::fflush(stdout);
 
@@ -275,6 +332,10 @@ int main(int argc, char **argv) {
         platform::setLibraryDirectory(*options.dataDirectory);
     if (options.size)
         requestDisplaySize(options.size->width, options.size->height);
+    else
+        for (const std::string &line : settingsNotes(vis))
+            note(line);
+    chooseDisplay(options.display.value_or(0));
     answerMessageBoxes(options.fullscreen, options.frames.has_value());
 
     vis->hwndParent = nullptr;
@@ -284,7 +345,9 @@ int main(int argc, char **argv) {
     if (vis->Init(vis) != 0) {
         audio.reset();
         quitSdl();
-        return complain("the visualisation could not start", failed);
+        // Not in a box of its own: the plug-in has shown why in its own (or the person said No).
+        std::fprintf(stderr, "tannix: the visualisation could not start\n");
+        return failed;
     }
     long frames = 0;
     const Stopwatch playing;

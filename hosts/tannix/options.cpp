@@ -25,12 +25,16 @@ const char playerUsage[] =
     "                      sound server offers one, else the default capture device\n"
     "  --device NAME       listen to this capture device (its whole name, or a part only it has)\n"
     "  --list-devices      list the capture devices and end\n"
-    "  --fullscreen        answer the start-up question with Yes\n"
-    "  --windowed          answer the start-up question with No (without either, a dialog asks)\n"
+    "  --fullscreen        answer the start-up question with Yes: the whole display, at the desktop's\n"
+    "                      own resolution, which the scenes are then drawn at\n"
+    "  --windowed          answer the start-up question with No (without either: tannix.ini's fullscreen\n"
+    "                      setting, else a dialog asks)\n"
+    "  --display N         show on display N, windowed or fullscreen (0 is the first; see --list-displays)\n"
+    "  --list-displays     list the displays, each with its number, name and resolution, and end\n"
     "  --data DIR          the folder with plugin.ini and the Pelagor pictures (default: see below)\n"
-    "  --size WxH          the window's size, and the display mode asked for in fullscreen, instead of\n"
-    "                      plugin.ini's: any width and height the GL driver can draw (1920x1080,\n"
-    "                      1080x1920, ...), or 720p, 1080p, 1440p, 2160p\n"
+    "  --size WxH          the window's size instead of plugin.ini's: any width and height the GL driver\n"
+    "                      can draw (1920x1080, 1080x1920, ...), or 720p, 1080p, 1440p, 2160p; fullscreen\n"
+    "                      always covers the display at its own resolution\n"
     "  --scenes LIST       the scenes to show, in this order, and again from the start of the list when\n"
     "                      it is done: ring positions from 1 to 29 and ranges, such as 3,7,12-15; each\n"
     "                      stays --scene-seconds, counted from the first frame (default: the plug-in's\n"
@@ -66,11 +70,22 @@ const char playerUsage[] =
     "  tannix song.flac --size 1080p --fullscreen\n"
     "  tannix song.flac --size 1080x1920 --scenes 3,7,12-15 --scene-seconds 20\n"
     "\n"
+    "Settings: tannix.ini in $XDG_CONFIG_HOME/tannix/ (~/.config/tannix/), one \"name = value\" a line:\n"
+    "  fullscreen = yes | no | ask    the start-up question answered for good, or asked (the default)\n"
+    "  size = WxH                     the window's size, as --size\n"
+    "  display = N                    the display to show on, as --display\n"
+    "The command line wins over the file. A setting of tannix.ini or plugin.ini that is not understood is\n"
+    "named on stderr with what is used instead.\n"
+    "\n"
     "Data: the Pelagor pictures and plugin.ini come from --data DIR when given; else from beside tannix "
     "when\n"
     "the Pelagor folder is there (a build folder); else from ../share/tannix beside tannix's folder (an\n"
-    "installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini), when it\n"
-    "exists, is read instead of the data folder's plugin.ini, except with --data.\n";
+    "installation). $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini), when it exists, is\n"
+    "read instead of the data folder's plugin.ini, except with --data.\n"
+    "\n"
+    "Started other than from a terminal (from the desktop's menu, say), tannix also shows an error that\n"
+    "ends it in a message box. Ctrl+C, SIGTERM and closing the start-up question end it at once, even while\n"
+    "a dialog waits.\n";
 
 namespace {
 
@@ -131,6 +146,13 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
     }
     if (name == "--key")
         return parseKey(value, options);
+    if (name == "--display") {
+        const std::optional<long> index = wholeNumber(value);
+        if (!index || *index > 1000)
+            return OptionError::badDisplay;
+        options.display = int(*index);
+        return OptionError::none;
+    }
     if (name == "--device") {
         options.device = value;
         options.listen = true;
@@ -149,7 +171,7 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
 bool takesValue(std::string_view name) {
     return name == "--data" || name == "--size" || name == "--frames" || name == "--max-fps" ||
            name == "--key" || name == "--signal" || name == "--device" || name == "--scenes" ||
-           name == "--scene-seconds";
+           name == "--scene-seconds" || name == "--display";
 }
 
 // At most one kind of music.
@@ -191,8 +213,10 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
             options.overlay = false;
             continue;
         }
-        if (arg == "--listen" || arg == "--list-devices") {
-            (arg == "--listen" ? options.listen : options.listDevices) = true;
+        if (arg == "--listen" || arg == "--list-devices" || arg == "--list-displays") {
+            (arg == "--listen"         ? options.listen
+             : arg == "--list-devices" ? options.listDevices
+                                       : options.listDisplays) = true;
             continue;
         }
         if (arg == "--fullscreen" || arg == "--windowed") {
@@ -249,6 +273,8 @@ std::string describeOptionError(const ParsedOptions &parsed) {
         return "--key wants FRAME:KEY, a frame from 1 and an SDL key name such as Escape, Right or F10, "
                "not " +
                quoted;
+    case OptionError::badDisplay:
+        return "--display wants a display's number from 0 (tannix --list-displays names them), not " + quoted;
     case OptionError::unknownSignal:
         return "--signal wants silent, loud or beat, not " + quoted;
     case OptionError::conflictingStart:

@@ -24,6 +24,7 @@ struct PlayerOptions {
     std::optional<bool> fullscreen; // the answer to the start-up question; asked in a dialog when absent
     std::optional<std::string> dataDirectory;
     std::optional<DisplaySize> size;
+    std::optional<int> display; // SDL's index of the display to show on, from 0
     // The host's schedule of scenes (--scenes, --scene-seconds); with neither the plug-in runs its own ring.
     std::optional<std::vector<int>> scenes;
     std::optional<double> sceneSeconds;
@@ -41,6 +42,7 @@ struct PlayerOptions {
     std::optional<std::string> device; // implies listen
     std::optional<SyntheticSignal> signal;
     bool listDevices = false;
+    bool listDisplays = false;
     bool help = false;
 };
 
@@ -54,6 +56,7 @@ enum class OptionError {
     badFrameCount,   // not a whole number of at least 0
     badFrameRate,    // --max-fps: not a whole number of at least 0
     badKey,          // not FRAME:KEY with a frame of at least 1 and a key name SDL knows
+    badDisplay,      // --display: not a whole number of at least 0
     unknownSignal,
     conflictingStart,  // both --fullscreen and --windowed
     conflictingMusic,  // more than one of FILE, --listen/--device and --signal

@@ -50,7 +50,7 @@ std::string dataDirectoryBeside(const std::string &executableDirectory) {
 
 } // namespace
 
-std::string userSettingsFile(const LookupEnvironment &environment) {
+std::string userConfigFile(const LookupEnvironment &environment, const char *name) {
     std::string configHome;
     if (absolute(environment.xdgConfigHome))
         configHome = withSlash(*environment.xdgConfigHome);
@@ -58,7 +58,11 @@ std::string userSettingsFile(const LookupEnvironment &environment) {
         configHome = withSlash(*environment.home) + ".config/";
     else
         return "";
-    return configHome + "tannix/" + settingsFileName;
+    return configHome + "tannix/" + name;
+}
+
+std::string userSettingsFile(const LookupEnvironment &environment) {
+    return userConfigFile(environment, settingsFileName);
 }
 
 DataPaths chooseDataPaths(const std::string &executableDirectory,

@@ -27,8 +27,10 @@ struct LookupEnvironment {
 DataPaths chooseDataPaths(const std::string &executableDirectory,
                           const std::optional<std::string> &dataOption, const LookupEnvironment &environment);
 
-// The user's settings file under the XDG rules: $XDG_CONFIG_HOME when it is an absolute path, else
-// $HOME/.config; empty when neither gives an absolute folder.
+// A file of the user's tannix folder under the XDG rules: $XDG_CONFIG_HOME/tannix/NAME when XDG_CONFIG_HOME
+// is an absolute path, else $HOME/.config/tannix/NAME; empty when neither gives an absolute folder.
+std::string userConfigFile(const LookupEnvironment &environment, const char *name);
+// The user's plugin.ini there.
 std::string userSettingsFile(const LookupEnvironment &environment);
 
 // The environment of this process.

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -79,6 +81,15 @@ void setLibraryDirectory(const std::string &directory);
 // The settings reader behind profileInt, on text from anywhere: what profileInt answers for a file holding
 // this text when no override is set.
 int readProfileInt(std::istream &text, const char *section, const char *key, int def);
+
+// Every line of a section, in order, as the reader sees them (in every part of the file with the section's
+// name): a name with its value, trimmed, or a line without '=' (no value), which the reader passes over.
+// None when the text has no such section. For hosts that tell their person what the reader takes.
+struct ProfileLine {
+    std::string name; // the whole line when it has no value
+    std::optional<std::string> value;
+};
+std::optional<std::vector<ProfileLine>> readProfileSection(std::istream &text, const char *section);
 
 // A setting that wins over the settings file (the Linux programs' command line).
 void setProfileOverride(const char *section, const char *key, int value);

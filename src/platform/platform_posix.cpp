@@ -65,24 +65,10 @@ int leadingInteger(const std::string &value) {
 
 // The raw value of section/key, or nothing when the section or key is missing.
 std::optional<std::string> profileValue(std::istream &lines, const char *section, const char *key) {
-    const std::string wantedSection = lowered(section);
     const std::string wantedKey = lowered(key);
-    bool inSection = false;
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::string text = trimmed(line);
-        if (text.empty() || text[0] == ';')
-            continue;
-        if (text[0] == '[') {
-            size_t close = text.find(']');
-            inSection =
-                close != std::string::npos && lowered(trimmed(text.substr(1, close - 1))) == wantedSection;
-            continue;
-        }
-        size_t equals = text.find('=');
-        if (inSection && equals != std::string::npos && lowered(trimmed(text.substr(0, equals))) == wantedKey)
-            return trimmed(text.substr(equals + 1));
-    }
+    for (const ProfileLine &line : readProfileSection(lines, section).value_or(std::vector<ProfileLine>{}))
+        if (line.value && lowered(line.name) == wantedKey)
+            return line.value;
     return std::nullopt;
 }
 
@@ -137,6 +123,34 @@ int profileInt(const std::string &path, const char *section, const char *key, in
     if (!file)
         return def;
     return readProfileInt(file, section, key, def);
+}
+
+std::optional<std::vector<ProfileLine>> readProfileSection(std::istream &lines, const char *section) {
+    const std::string wantedSection = lowered(section);
+    std::optional<std::vector<ProfileLine>> found;
+    bool inSection = false;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string text = trimmed(line);
+        if (text.empty() || text[0] == ';')
+            continue;
+        if (text[0] == '[') {
+            size_t close = text.find(']');
+            inSection =
+                close != std::string::npos && lowered(trimmed(text.substr(1, close - 1))) == wantedSection;
+            if (inSection && !found)
+                found.emplace();
+            continue;
+        }
+        if (!inSection)
+            continue;
+        size_t equals = text.find('=');
+        if (equals == std::string::npos)
+            found->push_back({text, std::nullopt});
+        else
+            found->push_back({trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))});
+    }
+    return found;
 }
 
 int readProfileInt(std::istream &text, const char *section, const char *key, int def) {

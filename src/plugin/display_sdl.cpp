@@ -1,11 +1,22 @@
 // display_sdl.cpp — the display of the Linux player: an SDL2 window with a desktop OpenGL compatibility
-// context, fullscreen at the display mode of the plug-in's size or framed at the same client size.
+// context, framed at the plug-in's size or fullscreen at the desktop's own, on the display the player chose.
 // The player runs the event loop and passes each event to handleDisplayEvent, which does what the window
 // procedure does on Windows. Differences from Windows, on purpose:
 // - F10 is an ordinary key here (Windows delivers it as a system key, so there it never reaches the plug-in);
 //   only keys pressed with Alt are kept from the key-state array.
 // - A key release always clears its key, Alt or not, so that no key stays down for ever.
-// - Alt+Enter switches between the window and the whole desktop.
+// - A key's presses and releases reach the key-state array at most one change per frame, each kept until a
+//   frame has been drawn with it, so that a quick tap is down in one frame and up in the next: an
+//   edge-triggered key acts once per tap, a held key's action runs for one frame. Heavy scenes draw only a
+//   few frames a second without a GPU, and the plug-in, which reads the array once a frame, would never
+//   see a tap that falls between two frames, nor a second tap before a frame has seen the key up again.
+// - Fullscreen keeps the desktop's own mode and covers its display at that size (SDL's desktop fullscreen):
+//   flat panels and virtual displays offer no other mode, and changing a desktop's mode moves its windows.
+//   A fullscreen start draws at the desktop's size, so the scenes are built at it; the plug-in's size
+//   stays the window's, for leaving fullscreen. Only a display SDL cannot measure brings the "Problem"
+//   question now.
+// - Alt+Enter switches between the window and the whole desktop. The view follows the window's new size, as
+//   it follows any resize; the scenes keep the size they were built at.
 // - The context asks for vertical sync: a desktop player has no host to pace its frames, as Winamp does.
 // - SDL drivers that show nothing (offscreen, dummy) count as no display unless asked for by name.
 // - The title is the player's note (the file, the scene) in front of the plug-in's own title, in UTF-8,
@@ -22,6 +33,7 @@
 #include "platform/windows1252.h"
 #include "plugin/vis.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -35,6 +47,16 @@ bool videoStarted = false;
 bool glLibraryLoaded = false;
 SDL_Window *window = nullptr;
 SDL_GLContext context = nullptr;
+int chosenDisplay = 0;
+
+// Per virtual-key code: whether the key-state array changed since the last frame was presented, so that no
+// frame has seen the change yet, and how many changes wait behind it, one for each frame to come. Changes
+// alternate, down and up, so their number says what they are.
+bool changeUnseen[256] = {};
+uint8_t changesWaiting[256] = {};
+// Eight taps ahead: more than a person sends before a few frames have shown, and a bound on the keys that
+// stay queued when a frame takes long.
+constexpr uint8_t mostChangesWaiting = 16;
 
 // The plug-in's title as it last wrote it, in its code page (the module's description until its first
 // frame), and the player's note in front of it.
@@ -139,29 +161,24 @@ int fail(winampVisModule *vis, const char *text) {
     return fail(vis, nullptr, text, platform::messageOk | platform::messageIconExclamation);
 }
 
-// SDL would quietly take the nearest mode; the plug-in wants its own size or the question.
-bool findDisplayMode(SDL_DisplayMode &mode) {
-    SDL_DisplayMode wanted = {};
-    wanted.w = display.width;
-    wanted.h = display.height;
-    return SDL_GetClosestDisplayMode(0, &wanted, &mode) && mode.w == display.width &&
-           mode.h == display.height;
-}
+// The chosen display where it is there, else the first.
+int displayToUse() { return chosenDisplay < SDL_GetNumVideoDisplays() ? chosenDisplay : 0; }
 
 // SDL chooses the pixel format when it creates a GL window: a 32-bit depth buffer where one is offered (as on
 // Windows), else 24 bits. Colour: 8 bits each for red, green and blue and no alpha buffer, as on Windows.
-SDL_Window *createGLWindow(const char *title, Uint32 flags) {
+// Width and height are the window's when it is not fullscreen.
+SDL_Window *createGLWindow(const char *title, int width, int height, Uint32 flags) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    const int position = SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
+    const int position = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayToUse()));
     for (int depth : {32, 24}) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
-        if (SDL_Window *created = SDL_CreateWindow(title, position, position, display.width, display.height,
-                                                   flags | SDL_WINDOW_OPENGL))
+        if (SDL_Window *created =
+                SDL_CreateWindow(title, position, position, width, height, flags | SDL_WINDOW_OPENGL))
             return created;
     }
     return nullptr;
@@ -200,6 +217,18 @@ void toggleFullscreen() {
     followWindowSize();
 }
 
+void changeKey(uint8_t code, bool down) {
+    const bool last = (display.keyState[code] != 0) != (changesWaiting[code] % 2 == 1);
+    if (down == last) // a key repeat, or a release of a press that was dropped
+        return;
+    if (!changeUnseen[code] && changesWaiting[code] == 0) {
+        display.keyState[code] = down ? 1 : 0;
+        changeUnseen[code] = true;
+    } else if (!down || changesWaiting[code] < mostChangesWaiting) {
+        ++changesWaiting[code];
+    }
+}
+
 void handleKey(const SDL_KeyboardEvent &key) {
     const bool withAlt = (key.keysym.mod & KMOD_ALT) != 0;
     if (key.type == SDL_KEYDOWN && withAlt) {
@@ -209,10 +238,28 @@ void handleKey(const SDL_KeyboardEvent &key) {
         return;
     }
     if (const uint8_t code = virtualKeyFor(key.keysym))
-        display.keyState[code] = key.type == SDL_KEYDOWN ? 1 : 0;
+        changeKey(code, key.type == SDL_KEYDOWN);
+}
+
+// The frame being presented has read the key-state array: each key takes its next change, if one waits.
+void keysSeen() {
+    for (int code = 0; code < 256; ++code) {
+        changeUnseen[code] = changesWaiting[code] > 0;
+        if (changeUnseen[code]) {
+            display.keyState[code] = display.keyState[code] ? 0 : 1;
+            --changesWaiting[code];
+        }
+    }
 }
 
 } // namespace
+
+void chooseDisplay(int index) { chosenDisplay = index >= 0 ? index : 0; }
+
+void forgetKeyChanges() {
+    std::fill(std::begin(changeUnseen), std::end(changeUnseen), false);
+    std::fill(std::begin(changesWaiting), std::end(changesWaiting), uint8_t(0));
+}
 
 uint8_t virtualKeyFor(const SDL_Keysym &key) {
     for (const KeyRange &range : keyRanges)
@@ -251,6 +298,7 @@ DisplayRequest handleDisplayEvent(const SDL_Event &event) {
 }
 
 int createDisplay(winampVisModule *vis) {
+    forgetKeyChanges(); // Init has cleared the key-state array
     display.fullscreen = askFullscreen();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -259,8 +307,12 @@ int createDisplay(winampVisModule *vis) {
     if (!showsAPicture())
         return fail(vis, "NO dc available.");
 
-    SDL_DisplayMode mode = {};
-    if (display.fullscreen && !findDisplayMode(mode)) {
+    const int windowWidth = display.width, windowHeight = display.height;
+    SDL_Rect desktop = {};
+    if (display.fullscreen && SDL_GetDisplayBounds(displayToUse(), &desktop) == 0) {
+        display.width = desktop.w;
+        display.height = desktop.h;
+    } else if (display.fullscreen) {
         const int answer = platform::showMessage(
             nullptr, "Fullscreen device not available , Do you want to start in a windowed mode?", "Problem",
             platform::messageYesNo | platform::messageIconExclamation);
@@ -279,16 +331,15 @@ int createDisplay(winampVisModule *vis) {
     glLibraryLoaded = true;
 
     const Uint32 flags =
-        SDL_WINDOW_HIDDEN | (display.fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     pluginTitle = vis->description;
-    window = createGLWindow(composeWindowTitle(pluginTitle, titleNote).c_str(), flags);
+    window =
+        createGLWindow(composeWindowTitle(pluginTitle, titleNote).c_str(), windowWidth, windowHeight, flags);
     if (!window) {
         if (plainWindowPossible())
             return fail(vis, "Can't find pixelformat.");
         return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
     }
-    if (display.fullscreen && SDL_SetWindowDisplayMode(window, &mode) != 0)
-        return fail(vis, vis->hwndParent, "Error creating window", platform::messageOk);
 
     context = SDL_GL_CreateContext(window);
     if (!context)
@@ -344,6 +395,7 @@ int displayRefreshRate() {
 void setFrameOverlay(std::function<void()> overlay) { frameOverlay = std::move(overlay); }
 
 void presentFrame() {
+    keysSeen();
     if (!window)
         return;
     if (frameOverlay)

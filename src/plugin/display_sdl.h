@@ -17,6 +17,13 @@ enum class DisplayRequest {
 // The window-procedure part of the display for one event: size changes, keys, Alt+Enter, closing.
 DisplayRequest handleDisplayEvent(const SDL_Event &event);
 
+// The display (monitor) the window opens on, windowed or fullscreen: SDL's index, from 0. One that is not
+// there when the window is made counts as the first.
+void chooseDisplay(int index);
+
+// Drops every key change still waiting for a frame, as a new display starts with all keys up.
+void forgetKeyChanges();
+
 // The Windows virtual-key code under which a key is recorded, or 0 for a key the plug-in has no code for.
 uint8_t virtualKeyFor(const SDL_Keysym &key);
 

@@ -1,11 +1,17 @@
 // display_keys_test.cpp — the SDL display keeps the key-state array the way the Windows window procedure
 // does: every key under its Windows virtual-key code, keys pressed with Alt kept out, a release clearing the
-// key. No window is needed: these events reach the array without one.
+// key; and a key pressed and released between two frames is down in the next one. No window is needed:
+// these events reach the array without one, and presenting a frame without a window only marks it drawn.
 #include "plugin/display.h"
 #include "plugin/display_sdl.h"
+#include "plugin/frame.h"
+#include "recording_scene.h"
+#include "scene/SceneDirector.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +34,10 @@ long keysDown() {
 
 class DisplayKeys : public testing::Test {
   protected:
-    void SetUp() override { std::fill(std::begin(display.keyState), std::end(display.keyState), 0); }
+    void SetUp() override {
+        std::fill(std::begin(display.keyState), std::end(display.keyState), 0);
+        forgetKeyChanges();
+    }
 };
 
 TEST_F(DisplayKeys, PressSetsTheVirtualKeyAndReleaseClearsIt) {
@@ -74,8 +83,10 @@ TEST_F(DisplayKeys, PressSetsTheVirtualKeyAndReleaseClearsIt) {
         EXPECT_EQ(handleDisplayEvent(keyEvent(SDL_KEYDOWN, c.sym, c.scancode)), DisplayRequest::none);
         EXPECT_EQ(display.keyState[c.virtualKey], 1);
         EXPECT_EQ(keysDown(), 1);
+        presentFrame();
         handleDisplayEvent(keyEvent(SDL_KEYUP, c.sym, c.scancode));
         EXPECT_EQ(keysDown(), 0);
+        presentFrame();
     }
 }
 
@@ -105,6 +116,7 @@ TEST_F(DisplayKeys, KeysPressedWithAltOrWithoutACodeNeverReachTheArray) {
 
 TEST_F(DisplayKeys, ReleaseClearsAKeyEvenWithAltDown) {
     handleDisplayEvent(keyEvent(SDL_KEYDOWN, SDLK_F8, SDL_SCANCODE_F8));
+    presentFrame();
     handleDisplayEvent(keyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT));
     handleDisplayEvent(keyEvent(SDL_KEYUP, SDLK_F8, SDL_SCANCODE_F8, KMOD_LALT));
     EXPECT_EQ(keysDown(), 0) << "a key held while Alt went down would stay down for ever";
@@ -113,9 +125,60 @@ TEST_F(DisplayKeys, ReleaseClearsAKeyEvenWithAltDown) {
 TEST_F(DisplayKeys, KeysHeldTogetherAreReleasedOneByOne) {
     handleDisplayEvent(keyEvent(SDL_KEYDOWN, SDLK_s, SDL_SCANCODE_S));
     handleDisplayEvent(keyEvent(SDL_KEYDOWN, SDLK_F7, SDL_SCANCODE_F7));
+    presentFrame();
     handleDisplayEvent(keyEvent(SDL_KEYUP, SDLK_s, SDL_SCANCODE_S));
     EXPECT_EQ(display.keyState[83], 0);
     EXPECT_EQ(display.keyState[118], 1);
+}
+
+// Frames as Render runs them: the keys read once, the frame presented. Each step of a case is one event or
+// one frame: v a press, r a key repeat, ^ a release, | a frame.
+TEST_F(DisplayKeys, AKeyPressedAndReleasedBetweenTwoFramesIsDownInTheNext) {
+    struct Case {
+        const char *what;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        const char *steps;
+        int framesActed; // Right: scenes moved on; F8: frames in which the gain grew
+    };
+    const Case cases[] = {
+        {"a tap of Right between two frames moves on once", SDLK_RIGHT, SDL_SCANCODE_RIGHT, "|v^|||", 1},
+        {"a tap in every frame", SDLK_RIGHT, SDL_SCANCODE_RIGHT, "v^|v^|v^||||||", 3},
+        {"three taps between the same two frames", SDLK_RIGHT, SDL_SCANCODE_RIGHT, "v^v^v^||||||||", 3},
+        {"Right held over three frames, repeating", SDLK_RIGHT, SDL_SCANCODE_RIGHT, "v|r|r|^|", 1},
+        {"tapped, then held before the next frame", SDLK_RIGHT, SDL_SCANCODE_RIGHT, "v^v||||^|", 2},
+        {"a tap of F8 between two frames grows the gain in one frame", SDLK_F8, SDL_SCANCODE_F8, "v^|||", 1},
+        {"F8 held over three frames", SDLK_F8, SDL_SCANCODE_F8, "v|r|r|^||", 3},
+        {"F8 released after a frame saw it", SDLK_F8, SDL_SCANCODE_F8, "v|^||", 1},
+        {"two taps of F8 between two frames", SDLK_F8, SDL_SCANCODE_F8, "v^v^|||||", 2},
+        // Eight taps wait behind the one shown; taps beyond them are dropped rather than left to run on.
+        {"twelve taps between two frames", SDLK_RIGHT, SDL_SCANCODE_RIGHT,
+         "v^v^v^v^v^v^v^v^v^v^v^v^||||||||||||||||||||||||||||||", 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<SceneEntry> ring = recordingRing(5);
+        SceneDirector director(1024, 768, ring, SceneResources{});
+        director.linkRing();
+        Controls controls;
+        auto position = [&] { return static_cast<RecordingScene *>(director.currentScene())->position; };
+        int acted = 0;
+        for (const char step : std::string(c.steps)) {
+            if (step == '|') {
+                const int before = position();
+                const float gain = controls.gain;
+                applyKeys(controls, display.keyState, director);
+                presentFrame();
+                acted += position() != before || controls.gain != gain ? 1 : 0;
+                continue;
+            }
+            SDL_Event event = keyEvent(step == '^' ? SDL_KEYUP : SDL_KEYDOWN, c.sym, c.scancode);
+            event.key.repeat = step == 'r' ? 1 : 0;
+            handleDisplayEvent(event);
+        }
+        EXPECT_EQ(acted, c.framesActed);
+        EXPECT_EQ(keysDown(), 0) << "every key is up again";
+    }
 }
 
 TEST(DisplayRequests, OnlyQuittingOrClosingTheDisplayWindowAsksToQuit) {

@@ -52,6 +52,7 @@ TEST(PlayerOptions, OneKindOfMusic) {
         EXPECT_EQ(parsed.options.device, c.device);
     }
     EXPECT_TRUE(parse({"--list-devices"}).options.listDevices);
+    EXPECT_TRUE(parse({"--list-displays"}).options.listDisplays);
 }
 
 TEST(PlayerOptions, FilesInTheOrderGivenShuffledOrLooped) {
@@ -80,9 +81,10 @@ TEST(PlayerOptions, FilesInTheOrderGivenShuffledOrLooped) {
 
 TEST(PlayerOptions, EveryOptionInBothSpellings) {
     const std::string folder = testing::TempDir();
-    const ParsedOptions parsed = parse({"--windowed", "--size", "1080x1920", "--frames=30", "--key",
-                                        "5:Escape", "--key=6:f10", "--signal", "loud", "--data=" + folder,
-                                        "--scenes", "3,7,12-14", "--scene-seconds=1:30", "--no-overlay"});
+    const ParsedOptions parsed =
+        parse({"--windowed", "--size", "1080x1920", "--frames=30", "--key", "5:Escape", "--key=6:f10",
+               "--signal", "loud", "--data=" + folder, "--scenes", "3,7,12-14", "--scene-seconds=1:30",
+               "--no-overlay", "--display", "1"});
     ASSERT_EQ(parsed.error, OptionError::none) << describeOptionError(parsed);
     const PlayerOptions &o = parsed.options;
     EXPECT_EQ(o.fullscreen, false);
@@ -98,6 +100,8 @@ TEST(PlayerOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.signal, SyntheticSignal::loud);
     EXPECT_EQ(o.dataDirectory, folder);
     EXPECT_FALSE(o.overlay);
+    EXPECT_EQ(o.display, 1);
+    EXPECT_EQ(parse({"--display=0"}).options.display, 0);
 }
 
 // Either option alone steers the ring from the host: a list keeps 40 seconds a scene, a length keeps the
@@ -202,6 +206,10 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
         {{"--key", "5:NoSuchKey"}, OptionError::badKey},
         {{"--signal", "noise"}, OptionError::unknownSignal},
         {{"--fullscreen", "--windowed"}, OptionError::conflictingStart},
+        {{"--display"}, OptionError::missingValue},
+        {{"--display", "left"}, OptionError::badDisplay},
+        {{"--display", "-1"}, OptionError::badDisplay},
+        {{"--display", "1.5"}, OptionError::badDisplay},
         {{"--data", "/nonexistent/tannix-data"}, OptionError::noSuchFolder},
     };
     for (const Case &c : cases) {

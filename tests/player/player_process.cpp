@@ -1,11 +1,16 @@
 // player_process.cpp — fork and exec, with the output in files that the test reads back; polling every few
-// milliseconds where a test waits for a line or an end.
+// milliseconds where a test waits for a line or an end. A program's stderr is a terminal unless the test asks
+// for a plain file, as a person's is who starts it from a shell: the player shows its errors in a box where
+// nobody reads its stderr. A thread copies what the terminal receives into the file, until the program and
+// whatever it started with the terminal have ended.
 #include "player_process.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,24 +45,63 @@ std::string outputPath(const char *kind) {
     _exit(127);
 }
 
-// Starts a program with its output in the two files; the process id, or -1.
+// Copies the terminal's output into `file`; both are closed at its end.
+void copyTerminal(int terminal, int file) {
+    char bytes[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) // EIO once no process holds the terminal's other end
+            break;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = write(file, bytes + written, size_t(got - written));
+            if (put <= 0)
+                break;
+            written += put;
+        }
+    }
+    close(terminal);
+    close(file);
+}
+
+// Starts a program with its output in the two files, stderr through a terminal when `errOn` says so and
+// `copier` then copying it; the process id, or -1.
 pid_t startProgram(const std::vector<std::string> &args, const std::vector<std::string> &env,
-                   const std::string &outPath, const std::string &errPath) {
+                   const std::string &outPath, const std::string &errPath, Stderr errOn,
+                   std::thread &copier) {
     std::vector<std::string> argStrings = args, envStrings = env;
     std::vector<char *> argv = pointersTo(argStrings);
     std::vector<char *> envp = pointersTo(envStrings);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0 || err < 0) {
+    const int errFile = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || errFile < 0) {
         ADD_FAILURE() << "cannot write " << outPath << " or " << errPath;
         return -1;
+    }
+    int terminal = -1, err = errFile;
+    if (errOn == Stderr::terminal) {
+        // Raw, so that the lines arrive as the program wrote them, without carriage returns.
+        struct termios raw = {};
+        cfmakeraw(&raw);
+        if (openpty(&terminal, &err, nullptr, &raw, nullptr) != 0) {
+            ADD_FAILURE() << "no terminal for " << args[0] << ": " << std::strerror(errno);
+            close(out);
+            close(errFile);
+            return -1;
+        }
+        fcntl(terminal, F_SETFD, FD_CLOEXEC);
+        fcntl(err, F_SETFD, FD_CLOEXEC);
     }
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
         becomeProgram(argv, envp, out, err, parent);
     close(out);
-    close(err);
+    if (terminal >= 0) {
+        close(err);
+        copier = std::thread(copyTerminal, terminal, errFile);
+    }
     return pid;
 }
 
@@ -73,14 +117,19 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings) {
     return pointers;
 }
 
-std::string PrivateXServer::start(const std::vector<std::string> &arguments) {
+std::string PrivateXServer::start(const std::vector<std::string> &screens) {
+    std::vector<std::string> args = {"Xvfb", "-nolisten", "tcp"};
+    for (size_t screen = 0; screen < screens.size(); ++screen)
+        args.insert(args.end(), {"-screen", std::to_string(screen), screens[screen]});
+    return startServer(args);
+}
+
+std::string PrivateXServer::startServer(std::vector<std::string> args) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::string("pipe: ") + std::strerror(errno);
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {
-        "Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+    args.insert(args.begin() + 1, {"-displayfd", std::to_string(pipeEnds[1])});
     std::vector<char *> argv = pointersTo(args);
     const pid_t parent = getpid();
     pid = fork();
@@ -91,7 +140,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &arguments) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execvp("Xvfb", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -99,7 +148,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &arguments) {
         close(pipeEnds[0]);
         return std::string("fork: ") + std::strerror(errno);
     }
-    // Xvfb writes its display number once it accepts clients; end of file means it gave up.
+    // The server writes its display number once it accepts clients; end of file means it gave up.
     std::string number;
     char c;
     while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
@@ -107,7 +156,7 @@ std::string PrivateXServer::start(const std::vector<std::string> &arguments) {
     close(pipeEnds[0]);
     if (number.empty()) {
         stop();
-        return "Xvfb did not start (is the xvfb package installed?)";
+        return args[0] + " did not start (is its package installed?)";
     }
     display = ":" + number;
     return "";
@@ -176,13 +225,16 @@ std::vector<std::string> noSoundServer() {
 
 std::vector<std::string> playerEnvironment(const std::string &display,
                                            const std::vector<std::string> &sound) {
-    std::vector<std::string> defaults = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    // A settings folder of the test's own, with no settings in it: the person's own must not reach the tests.
+    std::vector<std::string> defaults = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                         "XDG_CONFIG_HOME=" + ownPath("tannix_no_settings")};
     if (!display.empty()) {
         defaults.push_back("DISPLAY=" + display);
         defaults.push_back("SDL_VIDEODRIVER=x11");
     }
-    std::vector<std::string> replaced = {"DISPLAY=",         "WAYLAND_DISPLAY=", "LIBGL_ALWAYS_SOFTWARE=",
-                                         "SDL_AUDIODRIVER=", "SDL_VIDEODRIVER=", "PULSE_SERVER="};
+    std::vector<std::string> replaced = {
+        "DISPLAY=",         "WAYLAND_DISPLAY=", "LIBGL_ALWAYS_SOFTWARE=", "SDL_AUDIODRIVER=",
+        "SDL_VIDEODRIVER=", "PULSE_SERVER=",    "XDG_CONFIG_HOME="};
     for (const std::string &entry : sound)
         replaced.push_back(entry.substr(0, entry.find('=') + 1));
     auto isReplaced = [&](const std::string &entry) {
@@ -207,9 +259,13 @@ Outcome runProgram(const std::vector<std::string> &args, const std::vector<std::
     const std::string outPath = outputPath("tannix_run.out");
     const std::string errPath = outputPath("tannix_run.err");
     Outcome run;
-    const pid_t pid = startProgram(args, env, outPath, errPath);
+    std::thread copier;
+    const pid_t pid = startProgram(args, env, outPath, errPath, Stderr::terminal, copier);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+    if (copier.joinable())
+        copier.join();
+    if (!waited) {
         ADD_FAILURE() << args[0] << " could not be run";
         return run;
     }
@@ -228,9 +284,9 @@ Outcome runPlayer(const std::vector<std::string> &options, const std::string &di
 }
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string> &args,
-                                     const std::vector<std::string> &env)
+                                     const std::vector<std::string> &env, Stderr errOn)
     : outPath(outputPath("tannix_background.out")), errPath(outputPath("tannix_background.err")) {
-    pid = startProgram(args, env, outPath, errPath);
+    pid = startProgram(args, env, outPath, errPath, errOn, copier);
 }
 
 BackgroundProgram::~BackgroundProgram() {
@@ -238,13 +294,19 @@ BackgroundProgram::~BackgroundProgram() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (copier.joinable())
+        copier.join();
     unlink(outPath.c_str());
     unlink(errPath.c_str());
 }
 
 bool BackgroundProgram::reap() {
-    if (!ended && pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+    if (!ended && pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
         ended = true;
+        // All it wrote, before anyone reads its outcome.
+        if (copier.joinable())
+            copier.join();
+    }
     return ended;
 }
 

@@ -6,16 +6,19 @@
 #include <sys/types.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 // argv or envp for exec: pointers into strings that outlive the call.
 std::vector<char *> pointersTo(std::vector<std::string> &strings);
 
-// An Xvfb of the test's own, 1024 × 768.
+// An X server of the test's own: Xvfb, one X screen of 1024 × 768 unless told other screens ("800x600x24").
 class PrivateXServer {
   public:
-    // Empty on success, otherwise why the server is not there. `arguments` go to Xvfb after its own.
-    std::string start(const std::vector<std::string> &arguments = {});
+    // Empty on success, otherwise why the server is not there.
+    std::string start(const std::vector<std::string> &screens = {"1024x768x24"});
+    // Another X server, `args` its command line without the display number, which it is asked to choose.
+    std::string startServer(std::vector<std::string> args);
     // A window manager (openbox) on the server, as a desktop has one: it decorates windows, keeps the list of
     // them and says which is active. Empty once it manages the screen, otherwise why not. Ends with stop().
     std::string startWindowManager();
@@ -48,7 +51,10 @@ std::vector<std::string> noSoundServer();
 std::vector<std::string> playerEnvironment(const std::string &display,
                                            const std::vector<std::string> &sound = noSoundServer());
 
-// Runs a program to its end; `args[0]` is looked up on PATH.
+// Where a program's stderr goes: a terminal, as from a shell, or a plain file, as from a desktop's menu.
+enum class Stderr { terminal, file };
+
+// Runs a program to its end, its stderr on a terminal; `args[0]` is looked up on PATH.
 Outcome runProgram(const std::vector<std::string> &args, const std::vector<std::string> &env);
 
 // Runs the player to its end on the given X server, without a sound server.
@@ -58,7 +64,8 @@ Outcome runPlayer(const std::vector<std::string> &options, const std::string &di
 // when this is destroyed.
 class BackgroundProgram {
   public:
-    BackgroundProgram(const std::vector<std::string> &args, const std::vector<std::string> &env);
+    BackgroundProgram(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                      Stderr errOn = Stderr::terminal);
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram &) = delete;
     BackgroundProgram &operator=(const BackgroundProgram &) = delete;
@@ -81,4 +88,5 @@ class BackgroundProgram {
     bool ended = false;
     std::string outPath;
     std::string errPath;
+    std::thread copier;
 };

@@ -45,13 +45,13 @@ PrivateXServer PlayerRun::server;
 std::string PlayerRun::startError;
 
 TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
-    // A data folder whose settings ask for 800 × 600, a size the 1024 × 768 screen has no mode for.
+    // A data folder with the pictures, whose settings ask for a width the plug-in does not offer.
     const std::string data = ownPath("tannix_data");
     mkdir(data.c_str(), 0700);
-    std::ofstream(data + "/plugin.ini") << "[Vellumbra Tannix 2.0b]\nwidth=800\nheight=600\n";
+    std::filesystem::create_directory_symlink(std::filesystem::path(TANNIX_PLAYER).parent_path() / "Pelagor",
+                                              data + "/Pelagor");
+    std::ofstream(data + "/plugin.ini") << "[Vellumbra Tannix 2.0b]\nwidth=1366\nheight=600\n";
 
-    const char problem[] =
-        "Problem: Fullscreen device not available , Do you want to start in a windowed mode?";
     const std::string screen = server.display;
     struct Case {
         const char *what;
@@ -87,18 +87,21 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
          0,
          "rendered 2 frames",
          "Start FullScreen?: Would You Like To Run In Fullscreen Mode?"},
-        {"a fullscreen size the screen lacks: the question, and No ends Init",
+        // The desktop's own mode: no question, whatever size the screen has modes for.
+        {"fullscreen with a size the screen has no mode for",
          screen,
          {"--fullscreen", "--size", "800x600", "--frames", "5"},
-         1,
-         "",
-         problem},
-        {"--data reaches the settings",
+         0,
+         "rendered 5 frames",
+         ""},
+        {"--data reaches the settings, and what they say that the plug-in does not take is said",
          screen,
-         {"--fullscreen", "--data", data, "--frames", "5"},
-         1,
-         "",
-         problem},
+         {"--windowed", "--data", data, "--frames", "2"},
+         0,
+         "rendered 2 frames",
+         "tannix: " + data +
+             "/plugin.ini: width 1366 is not one of 640, 800, 1024, 1280, 1600; the plug-in "
+             "uses 640x480\n"},
         {"a size of any shape",
          screen,
          {"--windowed", "--size", "1366x100", "--frames", "2"},

@@ -35,7 +35,8 @@ class WindowRun : public testing::Test {
     static void SetUpTestSuite() {
         frames = ownPath("tannix_framebuffer");
         mkdir(frames.c_str(), 0700);
-        startError = server.start({"-fbdir", frames});
+        startError =
+            server.startServer({"Xvfb", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-fbdir", frames});
         if (startError.empty())
             startError = server.startWindowManager();
     }

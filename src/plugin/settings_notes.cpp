@@ -1,0 +1,107 @@
+// settings_notes.cpp — the reading of readSettings told back: the same reader (readProfileInt) and the same
+// rule (acceptedDisplaySize), so that each line says what the plug-in does with the file.
+#include "plugin/settings_notes.h"
+
+#include "platform/platform.h"
+#include "plugin/display.h"
+#include "plugin/vis.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+bool sameName(const std::string &a, const char *b) {
+    const std::string other(b);
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The raw text of the first value of `key`, as the reader takes it.
+std::optional<std::string> rawValue(const std::vector<platform::ProfileLine> &lines, const char *key) {
+    for (const platform::ProfileLine &line : lines)
+        if (line.value && sameName(line.name, key))
+            return line.value;
+    return std::nullopt;
+}
+
+bool wholeNumber(const std::string &text) {
+    int value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+// "width 1366", or "width 'wide' (read as 0)" where the reader took less than the whole text.
+std::string described(const char *key, const std::optional<std::string> &raw, int read) {
+    if (raw && !raw->empty() && !wholeNumber(*raw))
+        return std::string(key) + " '" + *raw + "' (read as " + std::to_string(read) + ")";
+    return std::string(key) + " " + std::to_string(read);
+}
+
+std::string widthList() {
+    std::string list;
+    for (int width : acceptedWidths)
+        list += (list.empty() ? "" : ", ") + std::to_string(width);
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> settingsNotes(std::istream &text, const char *section, int width, int height,
+                                       const std::string &name) {
+    const std::string in = name + ": ";
+    std::stringstream copy;
+    copy << text.rdbuf();
+    const std::optional<std::vector<platform::ProfileLine>> lines =
+        platform::readProfileSection(copy, section);
+    if (!lines)
+        return {in + "no [" + section + "] section; the plug-in keeps its " + std::to_string(width) + "x" +
+                std::to_string(height)};
+    std::vector<std::string> notes;
+    for (const platform::ProfileLine &line : *lines) {
+        if (!line.value)
+            notes.push_back(in + "'" + line.name + "' is not NAME=VALUE; passed over");
+        else if (!sameName(line.name, "width") && !sameName(line.name, "height"))
+            notes.push_back(in + "'" + line.name +
+                            "' is not a setting of the plug-in (width and height are); " + "passed over");
+    }
+    copy.clear();
+    copy.seekg(0);
+    const int readWidth = platform::readProfileInt(copy, section, "width", width);
+    copy.clear();
+    copy.seekg(0);
+    const int readHeight = platform::readProfileInt(copy, section, "height", height);
+    const std::optional<std::string> rawWidth = rawValue(*lines, "width"),
+                                     rawHeight = rawValue(*lines, "height");
+    const bool offeredWidth = std::find(std::begin(acceptedWidths), std::end(acceptedWidths), readWidth) !=
+                              std::end(acceptedWidths);
+    if (!offeredWidth)
+        notes.push_back(in + described("width", rawWidth, readWidth) + " is not one of " + widthList() +
+                        "; the plug-in uses 640x480");
+    else if (!acceptedDisplaySize(readWidth, readHeight))
+        notes.push_back(in + described("height", rawHeight, readHeight) + " is not from 1 to " +
+                        std::to_string(largestHeight) + "; the plug-in uses 640x480");
+    if (!acceptedDisplaySize(readWidth, readHeight))
+        return notes;
+    for (const auto &[key, raw, read] :
+         {std::tuple{"width", rawWidth, readWidth}, std::tuple{"height", rawHeight, readHeight}})
+        if (raw && !raw->empty() && !wholeNumber(*raw))
+            notes.push_back(in + key + " '" + *raw + "' is taken as " + std::to_string(read));
+    return notes;
+}
+
+std::vector<std::string> settingsNotes(winampVisModule *vis) {
+    const std::string path = platform::settingsFile(vis->hDllInstance);
+    std::ifstream file(path);
+    if (!file)
+        return {};
+    return settingsNotes(file, vis->description, display.width, display.height, path);
+}
