@@ -155,7 +155,7 @@ TEST_F(WindowRun, TheOverlayShowsTheSceneAtItsChangeAndTheKeysOnF1) {
         {"no overlay", {"--key", "20:Right", "--no-overlay"}, "tannix: scene 2, ", note, false},
         {"F1's table of keys", {"--key", "2:F1", "--key", "20:Right"}, "tannix: scene 2, ", table, true},
         {"F1 pressed again",
-         {"--key", "2:F1", "--key", "3:F1", "--key", "20:Right"},
+         {"--key", "2:F1", "--key", "4:F1", "--key", "20:Right"},
          "tannix: scene 2, ",
          table,
          false},
