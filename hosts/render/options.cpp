@@ -3,9 +3,9 @@
 
 #include "scene/SceneRing.h"
 #include "time_text.h"
-#include "video_writer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 
@@ -81,9 +81,11 @@ bool parseNumber(const char *text, double &value) {
 }
 
 bool takesValue(const std::string &arg) {
-    for (const char *option : {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration",
-                               "--seconds", "--end", "--fps", "--size", "--scenes", "--scene-seconds",
-                               "--scene", "--next-every", "--signal", "--data", "--preset"})
+    for (const char *option :
+         {"-o",        "--output",     "--frames", "--contact-sheet", "--start",  "--duration",
+          "--seconds", "--end",        "--fps",    "--size",          "--scenes", "--scene-seconds",
+          "--scene",   "--next-every", "--signal", "--data",          "--preset", "--codec",
+          "--quality", "--format",     "--jobs",   "--progress-fd"})
         if (arg == option)
             return true;
     return false;
@@ -95,6 +97,44 @@ constexpr double longestTime = 24 * 3600;
 // Two moments or lengths that agree to well under a frame.
 bool agree(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
+bool wholeNumber(const char *text, int lowest, int highest, int &value) {
+    double number = 0;
+    if (!parseNumber(text, number) || number < lowest || number > highest || number != std::floor(number))
+        return false;
+    value = int(number);
+    return true;
+}
+
+bool endsWith(std::string text, std::string_view end) {
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What the picture's codec asks of the options beside it; empty when all is well.
+std::string codecProblem(const Options &options, const VideoFormat &format) {
+    const CodecInfo &codec = codecInfo(format.codec);
+    if (const std::string problem = containerProblem(format); !problem.empty())
+        return problem;
+    if (options.quality && !codec.qualityOption)
+        return std::string("--quality does not go with --codec ") + codec.name + ": " + codec.words +
+               " is lossless";
+    if (options.quality && (*options.quality < codec.bestQuality || *options.quality > codec.worstQuality)) {
+        const std::string fallback = codec.defaultQuality ? "default " + std::to_string(*codec.defaultQuality)
+                                                          : "default: the profile's own rate";
+        return "--quality for " + std::string(codec.words) + " is from " + std::to_string(codec.bestQuality) +
+               " to " + std::to_string(codec.worstQuality) + ", lower is better (" + fallback + ")";
+    }
+    if (options.preset && !hasPresets(format.codec))
+        return std::string("--preset does not go with --codec ") + codec.name + ": " + codec.words +
+               " has no speed presets";
+    if (options.size && codec.evenSides && !evenSides(*options.size))
+        return "--size " + sizeText(*options.size) + ": a video needs an even width and height (" +
+               codec.words +
+               " keeps colour for two pixels together); --codec ffv1 and --frames take any size";
+    return "";
+}
+
 } // namespace
 
 std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **argv) {
@@ -103,9 +143,7 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!options.input.empty())
-                return OptionError{"one music file at a time (" + options.input + ", " + arg + ")"};
-            options.input = arg;
+            options.inputs.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -114,8 +152,8 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         }
         if (arg == "--help" || arg == "-h")
             return HelpRequested{};
-        if (arg == "--quiet") {
-            options.quiet = true;
+        if (arg == "--quiet" || arg == "--force") {
+            (arg == "--quiet" ? options.quiet : options.force) = true;
             continue;
         }
         if (!takesValue(arg))
@@ -141,9 +179,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{arg + " needs a length above 0: seconds (95, 12.5) or m:ss (1:35)"};
             options.duration = *length;
         } else if (arg == "--fps") {
-            if (!parseNumber(value, number) || number < 1 || number > 240 || number != std::floor(number))
-                return OptionError{"--fps needs a whole number from 1 to 240"};
-            options.fps = int(number);
+            const std::optional<FrameRate> rate = parseFrameRate(value);
+            if (!rate)
+                return OptionError{"--fps needs a whole number from 1 to 240, or 23.976, 29.97 or 59.94"};
+            options.fps = *rate;
         } else if (arg == "--size") {
             options.size = parseDisplaySize(value);
             if (!options.size)
@@ -176,8 +215,67 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{"--preset is one of ultrafast, superfast, veryfast, faster, fast, medium, "
                                    "slow, slower, veryslow"};
             options.preset = value;
+        } else if (arg == "--codec") {
+            options.codec = parseCodec(value);
+            if (!options.codec)
+                return OptionError{"--codec is one of h264, hevc, av1, vp9, prores, ffv1"};
+        } else if (arg == "--format") {
+            options.format = parseContainer(value);
+            if (!options.format)
+                return OptionError{"--format is one of mp4, mkv, mov, webm"};
+        } else if (arg == "--quality") {
+            int quality = 0;
+            if (!wholeNumber(value, 0, 63, quality))
+                return OptionError{
+                    "--quality needs a whole number, lower is better (H.264: 0 to 51, default 18)"};
+            options.quality = quality;
+        } else if (arg == "--jobs") {
+            int jobs = 0;
+            if (!wholeNumber(value, 1, 256, jobs))
+                return OptionError{"--jobs needs a whole number from 1 to 256"};
+            options.jobs = jobs;
+        } else if (arg == "--progress-fd") {
+            if (!wholeNumber(value, 3, 1023, options.progressDescriptor))
+                return OptionError{"--progress-fd needs a descriptor from 3 to 1023"};
         }
     }
+
+    // -o names a folder by a name that ends in "/" or by being one: each music file's video goes in it.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    options.videoFolder =
+        !options.video.empty() && (options.video.back() == '/' || fs::is_directory(options.video, error));
+    if (options.videoFolder) {
+        if (options.inputs.empty())
+            return OptionError{"-o " + options.video +
+                               " is a folder for the videos of music files; name the demo track's video "
+                               "(-o demo.mp4)"};
+        if (!options.framesDir.empty())
+            return OptionError{
+                "--frames goes with one music file and its video, not with a folder of videos"};
+    } else {
+        if (options.inputs.size() > 1)
+            return OptionError{"several music files make several videos: give a folder for them, -o DIR/"};
+        for (const auto &[given, name] :
+             {std::pair{options.format.has_value(), "--format"},
+              std::pair{options.jobs.has_value(), "--jobs"}, std::pair{options.force, "--force"}})
+            if (given)
+                return OptionError{std::string(name) +
+                                   " goes with a folder of videos (-o DIR/); a video named with -o has the "
+                                   "container of its extension and is replaced when the new one is complete"};
+        options.input = options.inputs.empty() ? "" : options.inputs.front();
+    }
+    if (!options.video.empty() && !options.videoFolder && !containerOfName(options.video))
+        return OptionError{"-o " + options.video + ": a video's name ends in .mp4, .mkv, .mov or .webm"};
+    if (options.video.empty())
+        for (const auto &[given, name] : {std::pair{options.codec.has_value(), "--codec"},
+                                          std::pair{options.quality.has_value(), "--quality"},
+                                          std::pair{options.preset.has_value(), "--preset"}})
+            if (given)
+                return OptionError{std::string(name) + " goes with a video (-o)"};
+    if (!options.contactSheet.empty() && !endsWith(options.contactSheet, ".png"))
+        return OptionError{"--contact-sheet " + options.contactSheet +
+                           ": the sheet is a PNG picture, named .png"};
 
     const bool sequence = !options.video.empty() || !options.framesDir.empty();
     const bool sheet = !options.contactSheet.empty();
@@ -201,10 +299,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         return OptionError{"give --scene-seconds or --next-every, not both (they are the same)"};
     // The schedule moves on at frames: a scene must last one at least.
     const double each = sceneSchedule(options).secondsEach;
-    if (each * options.fps < 1.0 - 1e-9) {
+    if (each * options.fps.perSecond() < 1.0 - 1e-9) {
         char text[160];
-        std::snprintf(text, sizeof text, "scenes of %g s are shorter than a frame at %d frames a second",
-                      each, options.fps);
+        std::snprintf(text, sizeof text, "scenes of %g s are shorter than a frame at %s frames a second",
+                      each, options.fps.optionText().c_str());
         return OptionError{text};
     }
     if (options.start && options.duration && options.end &&
@@ -218,11 +316,9 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         options.start = *options.end - *options.duration;
     if (options.start && *options.start < 0)
         return OptionError{"--duration is longer than the music up to --end"};
-    // H.264 keeps colour for two by two pixels: a video's frame is even both ways. Frames take any size.
-    if (!options.video.empty() && options.size && !evenSides(*options.size))
-        return OptionError{
-            "--size " + sizeText(*options.size) +
-            ": a video needs an even width and height (H.264 in 4:2:0); --frames takes any size"};
+    if (!options.video.empty())
+        if (const std::string problem = codecProblem(options, videoFormat(options)); !problem.empty())
+            return OptionError{problem};
     if (options.signal && !options.input.empty())
         return OptionError{"give a music file or --signal, not both"};
     return options;
@@ -234,4 +330,54 @@ SceneSchedule sceneSchedule(const Options &options) {
     schedule.positions = options.scenes ? *options.scenes : ringFrom(options.scene.value_or(1), ring);
     schedule.secondsEach = options.sceneSeconds.value_or(options.nextEvery.value_or(40.0));
     return schedule;
+}
+
+VideoFormat videoFormat(const Options &options) {
+    VideoFormat format;
+    const std::optional<Container> named =
+        options.videoFolder ? std::nullopt : containerOfName(options.video);
+    format.codec =
+        options.codec.value_or(defaultCodec(named.value_or(options.format.value_or(Container::mp4))));
+    format.container = named.value_or(options.format.value_or(codecInfo(format.codec).natural));
+    format.quality = options.quality;
+    format.preset = options.preset.value_or(defaultX264Preset);
+    return format;
+}
+
+namespace {
+
+// Seconds in full, in the form parseTime reads back to the same number.
+std::string secondsArgument(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9f", seconds);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> jobArguments(const Options &options, const std::string &input,
+                                      const std::string &video) {
+    std::vector<std::string> args = {"--", input};
+    auto add = [&](std::initializer_list<std::string> more) { args.insert(args.begin(), more); };
+    add({"-o", video, "--fps", options.fps.optionText(), "--quiet"});
+    if (options.start)
+        add({"--start", secondsArgument(*options.start)});
+    if (options.duration)
+        add({"--duration", secondsArgument(*options.duration)});
+    if (options.size)
+        add({"--size", sizeText(*options.size)});
+    const SceneSchedule schedule = sceneSchedule(options);
+    std::string list;
+    for (int position : schedule.positions)
+        list += (list.empty() ? "" : ",") + std::to_string(position);
+    add({"--scenes", list, "--scene-seconds", secondsArgument(schedule.secondsEach)});
+    const VideoFormat format = videoFormat(options);
+    add({"--codec", codecInfo(format.codec).name});
+    if (options.quality)
+        add({"--quality", std::to_string(*options.quality)});
+    if (options.preset)
+        add({"--preset", *options.preset});
+    if (options.dataDir)
+        add({"--data", *options.dataDir});
+    return args;
 }

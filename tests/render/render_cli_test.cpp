@@ -336,9 +336,10 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
                       (out / "frames").string()),
                   0)
             << file(folder / "log");
+        // The data stream is the chapters' track, which QuickTime's players read.
         EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_type " +
                          (out / "v.mp4").string()),
-                  "video\naudio");
+                  "video\naudio\ndata");
         EXPECT_EQ(entries(out / "frames").size(), 5u);
         if (c.lossless) {
             for (const fs::path &frame : entries(folder / "wav"))
@@ -463,7 +464,7 @@ TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(file(folder / "log").find("ffmpeg"), std::string::npos) << file(folder / "log");
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_FALSE(fs::exists(folder / "out")) << "the folder made for the outputs goes with them";
 }
 
 // Stopped part way by either signal, the renderer dies of it and takes its half-written video with it.
@@ -504,24 +505,28 @@ TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
 }
 
 // Frames appear as a whole folder only when the run is complete; a visualisation that cannot start leaves
-// no folder behind.
+// no folder behind, not even the one made to hold it. The folder holds only this run's frames: one with
+// files in it is refused before any work, and an empty one receives them.
 TEST_F(RenderCli, FramesAppearOnlyWhenTheRunIsComplete) {
     fs::create_directories(folder / "no-pictures");
     EXPECT_EQ(run("--data " + (folder / "no-pictures").string() + " --frames " +
                   (folder / "out" / "frames").string() + " --duration 0.1 --fps 10"),
               1)
         << file(folder / "log");
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_FALSE(fs::exists(folder / "out"));
 
-    // An earlier run's folder keeps what it holds and receives the new frames.
     fs::create_directories(folder / "kept");
     std::ofstream(folder / "kept" / "notes.txt") << "mine\n";
-    ASSERT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 0)
-        << file(folder / "log");
-    EXPECT_EQ(entries(folder / "kept"),
-              (std::vector<fs::path>{"frame_00001.png", "frame_00002.png", "notes.txt"}));
+    EXPECT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 2);
+    EXPECT_NE(oneLine().find("kept/: holds files already"), std::string::npos) << file(folder / "log");
+    EXPECT_EQ(entries(folder / "kept"), std::vector<fs::path>{"notes.txt"});
     EXPECT_EQ(file(folder / "kept" / "notes.txt"), "mine\n");
-    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"kept", "log", "no-pictures", "out"}))
+
+    fs::create_directories(folder / "empty");
+    ASSERT_EQ(run("--frames " + (folder / "empty").string() + " --duration 0.1 --fps 20 --size 640x480"), 0)
+        << file(folder / "log");
+    EXPECT_EQ(entries(folder / "empty"), (std::vector<fs::path>{"frame_00001.png", "frame_00002.png"}));
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"empty", "kept", "log", "no-pictures"}))
         << "no temporary folder left";
 }
 
