@@ -119,6 +119,7 @@ TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)); // 800 × 600
+        EXPECT_LT(png.size(), 800u * 600u * 3u / 4u) << "compressed: stored, its rows take 1,440,600 bytes";
         EXPECT_EQ(png, file(folder / "b" / entry.path().filename())) << entry.path();
     }
     EXPECT_EQ(frames, 10);
