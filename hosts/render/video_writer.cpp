@@ -210,7 +210,8 @@ bool VideoWriter::write(std::span<const uint8_t> pixels) {
             if (interruptSignal() != 0)
                 return stopped("interrupted");
         } else {
-            return stopped("ffmpeg stopped reading");
+            // The signal handler kills the encoder: its closed pipe is the interruption, not a failure.
+            return stopped(interruptSignal() != 0 ? "interrupted" : "ffmpeg stopped reading");
         }
     }
     return true;
