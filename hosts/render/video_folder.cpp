@@ -303,6 +303,8 @@ int renderVideoFolder(const Options &options) {
                                 "); give another for the videos",
                             badInput);
         for (const std::string &file : folder ? filesIn(input) : std::vector<std::string>{input}) {
+            if (interruptSignal() != 0)
+                return failed;
             std::unique_ptr<AudioFile> music;
             const AudioFileResult read = AudioFile::open(file, music);
             if (read.error == AudioFileError::unsupported && folder) {

@@ -122,7 +122,12 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
         args.insert(args.end(), {"-t", secondsText(taken), "-i", "file:" + file});
     }
     if (!chapterList.empty()) {
-        chapterFile = ::memfd_create("chapters", MFD_CLOEXEC);
+        // Kept above the descriptors the encoder is given, so that handing it the music as 3 cannot
+        // overwrite the chapters before they are handed on as 4.
+        const int made = ::memfd_create("chapters", MFD_CLOEXEC);
+        chapterFile = made >= 0 ? ::fcntl(made, F_DUPFD_CLOEXEC, 10) : -1;
+        if (made >= 0)
+            ::close(made);
         const std::string text = chapterMetadata(chapterList, fps);
         if (chapterFile < 0 || ::write(chapterFile, text.data(), text.size()) != ssize_t(text.size())) {
             failure = std::string("cannot hand the chapters to ffmpeg: ") + std::strerror(errno);
@@ -146,7 +151,8 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     args.insert(args.end(), codec.begin(), codec.end());
     if (format.container == Container::mp4 || format.container == Container::mov)
         args.insert(args.end(), {"-movflags", "+faststart"});
-    args.insert(args.end(), {"-f", containerInfo(format.container).muxer, outputPath});
+    // "file:", so that no name is taken for an option or for another of ffmpeg's protocols.
+    args.insert(args.end(), {"-f", containerInfo(format.container).muxer, "file:" + outputPath});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());

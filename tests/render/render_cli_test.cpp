@@ -928,6 +928,17 @@ TEST_F(RenderCli, TelevisionRatesAreExact) {
               "30000/1001,2.002000,60");
 }
 
+// A name is only ever a file's: a folder named like one of ffmpeg's protocols, given as a relative path,
+// holds the video rather than sending it to standard output.
+TEST_F(RenderCli, AVideosNameIsAFilesName) {
+    const std::string command =
+        "cd " + folder.string() + " && " + TANNIX_RENDER +
+        " --signal beat --duration 0.2 --fps 10 --size 160x120 -o pipe:1/v.mp4 >log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << file(folder / "log");
+    EXPECT_EQ(entries(folder / "pipe:1"), std::vector<fs::path>{"v.mp4"});
+    EXPECT_EQ(file(folder / "log").find("ftyp"), std::string::npos) << "no video on standard output";
+}
+
 // Several music files, or a folder of them, each into the folder of videos under its own name, a few at
 // once: a file that cannot be read is named and the rest go on, and the run ends with status 1. A video
 // that is there already is complete and is skipped, unless --force; with every video made or skipped the
