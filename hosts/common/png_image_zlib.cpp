@@ -1,8 +1,7 @@
 // png_image_zlib.cpp — every row under the Up filter (each byte less the one above it), deflated by zlib at
-// level 1 with run-length matching only. Measured on frames of the whole ring at 1280 × 720 (README,
-// Timings and sizes): a quarter of the stored size at about 40 ms a frame on one core, a fraction of what
-// drawing the frame costs; the stronger levels and the adaptive filter choice save a tenth more for twice
-// the time or more, which a renderer writing thirty frames a second cannot spare.
+// level 1 with run-length matching only: the fastest setting that compresses. Measured on frames of the
+// whole ring at 1280 × 720 (README, Timings): a quarter of the stored size at about 35 ms a frame on one
+// core; the stronger levels save a few per cent more for three times the time or more.
 #include "png_image.h"
 
 #include <zlib.h>

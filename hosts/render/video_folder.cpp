@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -283,9 +284,21 @@ int Folder::run(int jobs) {
     return failures > 0 ? failed : done;
 }
 
+// The cores this process may run on: a batch job or taskset given two of a machine's many gets the jobs
+// two serve, where std::thread::hardware_concurrency counts every core the machine has.
+unsigned coresGiven() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 } // namespace
 
-int defaultJobs(unsigned cores) { return cores >= 8 ? int(cores / 4) : 1; }
+// One job leaves cores idle while it waits between drawing, reading back and encoding, and a second fills
+// them even on two cores; from six cores on, a job for every three (README, Timings).
+int defaultJobs(unsigned cores) { return cores >= 6 ? int(cores / 3) : int(std::min(cores, 2u)); }
 
 int renderVideoFolder(const Options &options) {
     const std::string extension = containerInfo(videoFormat(options).container).extension;
@@ -352,7 +365,7 @@ int renderVideoFolder(const Options &options) {
             names += (names.empty() ? "" : ", ") + name;
         std::printf("passed over, no music in them: %s\n", names.c_str());
     }
-    const int jobs = options.jobs.value_or(defaultJobs(std::thread::hardware_concurrency()));
+    const int jobs = options.jobs.value_or(defaultJobs(coresGiven()));
     Folder folder(options, std::move(toMake));
     for (const std::string &line : unreadable)
         folder.failedBeforehand(line);
