@@ -1,6 +1,8 @@
-// png_writer.cpp — a PNG is a signature and a few chunks, each with a CRC; the image chunk is a zlib stream,
-// here made of stored deflate blocks of at most 65535 bytes, closed by an Adler-32 sum.
+// png_writer.cpp — a PNG is a signature and a few chunks, each with a CRC; the image chunk is a zlib stream
+// of the filtered rows (png_image.h).
 #include "png_writer.h"
+
+#include "png_image.h"
 
 #include <array>
 #include <cstdio>
@@ -38,50 +40,19 @@ void appendChunk(std::vector<uint8_t> &out, const char type[4], const std::vecto
     putBigEndian(out, crc32(out.data() + typeStart, out.size() - typeStart));
 }
 
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t> &raw) {
-    std::vector<uint8_t> out = {0x78, 0x01};
-    size_t offset = 0;
-    do {
-        const size_t block = std::min<size_t>(65535, raw.size() - offset);
-        const bool last = offset + block == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(uint8_t(block));
-        out.push_back(uint8_t(block >> 8));
-        out.push_back(uint8_t(~block));
-        out.push_back(uint8_t(~block >> 8));
-        out.insert(out.end(), raw.begin() + std::ptrdiff_t(offset),
-                   raw.begin() + std::ptrdiff_t(offset + block));
-        offset += block;
-    } while (offset < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBigEndian(out, (b << 16) | a);
-    return out;
-}
-
 } // namespace
 
 bool writePng(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3)
         return false;
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // no filter
-        const auto row = rgb.begin() + std::ptrdiff_t(size_t(y) * size_t(width) * 3);
-        raw.insert(raw.end(), row, row + width * 3);
-    }
     std::vector<uint8_t> header;
     putBigEndian(header, uint32_t(width));
     putBigEndian(header, uint32_t(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no filter method, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, adaptive filtering, no interlace
 
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     appendChunk(file, "IHDR", header);
-    appendChunk(file, "IDAT", zlibStored(raw));
+    appendChunk(file, "IDAT", pngImageData(rgb, width, height));
     appendChunk(file, "IEND", {});
 
     std::unique_ptr<FILE, int (*)(FILE *)> out(std::fopen(path.c_str(), "wb"), std::fclose);

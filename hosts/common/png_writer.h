@@ -1,6 +1,5 @@
-// png_writer.h — writes RGB pictures as PNG files with no library: the hosts save frames with it on every
-// platform, the Windows host included. The data is stored, not compressed; frames are for looking at, not
-// for keeping.
+// png_writer.h — writes RGB pictures as PNG files: the hosts save frames with it on every platform, the
+// Windows host included. The image data comes from png_image.h: compressed on Linux, stored on Windows.
 #pragma once
 
 #include <cstdint>

@@ -31,7 +31,7 @@ std::optional<int> position(std::string_view text, std::string_view entry, int r
 }
 
 // The frame (from 0) at `index` of a span that starts at `start`.
-double frameMoment(double start, long index, int fps) { return start + double(index) / fps; }
+double frameMoment(double start, long index, FrameRate fps) { return start + fps.moment(index); }
 
 } // namespace
 
@@ -84,7 +84,8 @@ std::optional<std::vector<int>> parseSceneList(std::string_view text, int ringSi
     return positions;
 }
 
-std::vector<ScheduledScene> scenesOfSpan(const SceneSchedule &schedule, double start, long frames, int fps) {
+std::vector<ScheduledScene> scenesOfSpan(const SceneSchedule &schedule, double start, long frames,
+                                         FrameRate fps) {
     std::vector<ScheduledScene> scenes;
     if (frames <= 0)
         return scenes;
@@ -95,7 +96,7 @@ std::vector<ScheduledScene> scenesOfSpan(const SceneSchedule &schedule, double s
         // The first frame in the showing: the arithmetic's guess less one (rounding may put the guess a frame
         // late), then on by the frames' own showings, so that these are exactly the frames the steering
         // moves at.
-        long frame = std::max(1L, long(std::ceil((schedule.startOf(showing) - start) * fps)) - 1);
+        long frame = std::max(1L, long(std::ceil((schedule.startOf(showing) - start) * fps.perSecond())) - 1);
         while (frame < frames && schedule.showingAt(frameMoment(start, frame, fps)) < showing)
             ++frame;
         if (frame >= frames || schedule.showingAt(frameMoment(start, frame, fps)) != showing)

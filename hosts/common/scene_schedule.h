@@ -7,6 +7,8 @@
 // host steers it.
 #pragma once
 
+#include "frame_rate.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,10 +41,11 @@ struct ScheduledScene {
     bool operator==(const ScheduledScene &) const = default;
 };
 
-// The scenes shown by `frames` frames from `start`, one every 1/fps seconds: the first at `start` itself
+// The scenes shown by `frames` frames from `start`, one every frame of `fps`: the first at `start` itself
 // (the scene the schedule is on there, however long before it began), then one at the first frame of each
 // later showing. A showing shorter than a frame that no frame falls in is left out.
-std::vector<ScheduledScene> scenesOfSpan(const SceneSchedule &schedule, double start, long frames, int fps);
+std::vector<ScheduledScene> scenesOfSpan(const SceneSchedule &schedule, double start, long frames,
+                                         FrameRate fps);
 
 // The ring position (from 1) the director shows; 0 for none.
 int ringPositionShown(const SceneDirector &director);

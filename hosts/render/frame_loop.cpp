@@ -26,10 +26,6 @@
 
 namespace {
 
-uint64_t microsecondsAt(uint64_t frame, int fps) {
-    return (frame * 1000000u + uint64_t(fps) / 2) / uint64_t(fps);
-}
-
 std::string framePath(const std::string &dir, long frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
@@ -72,8 +68,8 @@ std::string currentSceneLabel() {
     return position > 0 ? std::to_string(position) + " " + sceneRing()[size_t(position - 1)].name : "?";
 }
 
-FrameRunner::FrameRunner(winampVisModule &vis, int fps, MusicSource *music, SyntheticSignal signal)
-    : vis(vis), framesPerSecond(fps), signal(signal) {
+FrameRunner::FrameRunner(winampVisModule &vis, FrameRate fps, MusicSource *music, SyntheticSignal signal)
+    : vis(vis), rate(fps), signal(signal) {
     if (music)
         spectrum.emplace(*music);
 }
@@ -86,8 +82,7 @@ void FrameRunner::render(double seconds, bool rightDown) {
     display.keyState[vkRight] = rightDown ? 1 : 0;
     vis.Render(&vis);
     display.keyState[vkRight] = 0;
-    platform::advanceVirtualClock(microsecondsAt(frames + 1, framesPerSecond) -
-                                  microsecondsAt(frames, framesPerSecond));
+    platform::advanceVirtualClock(rate.microsecondsAt(frames + 1) - rate.microsecondsAt(frames));
     ++frames;
 }
 

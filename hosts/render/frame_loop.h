@@ -4,6 +4,7 @@
 // audio, so the same options give the same frames on every run.
 #pragma once
 
+#include "frame_rate.h"
 #include "music_source.h"
 #include "music_spectrum.h"
 #include "scene_schedule.h"
@@ -22,16 +23,16 @@ class VideoWriter;
 class FrameRunner {
   public:
     // music null: the synthetic signal instead of music. The runner reads the music from here on.
-    FrameRunner(winampVisModule &vis, int fps, MusicSource *music, SyntheticSignal signal);
+    FrameRunner(winampVisModule &vis, FrameRate fps, MusicSource *music, SyntheticSignal signal);
 
     // One Render for the moment `seconds` into the music, with the Right arrow down or not.
     void render(double seconds, bool rightDown = false);
 
-    int fps() const { return framesPerSecond; }
+    double fps() const { return rate.perSecond(); }
 
   private:
     winampVisModule &vis;
-    int framesPerSecond;
+    FrameRate rate;
     std::optional<MusicSpectrum> spectrum;
     SyntheticSignal signal;
     uint64_t frames = 0;

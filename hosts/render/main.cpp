@@ -4,7 +4,8 @@
 // the record filled by the spectrum analyser from the music at each frame's moment and a virtual clock one
 // frame further every frame, so the same input gives the same frames on every run and every machine.
 // This file puts the pieces together: the options (options.cpp), the music, the outputs (output_file.cpp),
-// the plug-in, the frame loop (frame_loop.cpp) and the encoder (video_writer.cpp).
+// the plug-in, the frame loop (frame_loop.cpp) and the encoder (video_writer.cpp); a folder of videos is
+// made by jobs of this very program (video_folder.cpp).
 #include "audio_file.h"
 #include "demo_track.h"
 #include "frame_loop.h"
@@ -20,15 +21,19 @@
 #include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
 #include "scene_schedule.h"
+#include "scene_title.h"
 #include "time_text.h"
+#include "video_folder.h"
 #include "video_writer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,14 +55,24 @@ int complain(const std::string &message, int status) {
     return status;
 }
 
-// The folder an output goes in, made if missing.
-bool makeFolder(const std::filesystem::path &folder, std::string &error) {
-    std::error_code code;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, code);
-    if (code)
-        error = "cannot create " + folder.string() + ": " + code.message();
-    return !code;
+// Names that would overwrite what the person owns, or two outputs one another: the music file itself under
+// any name or link, or the same place for the video and the frames. Empty when there are none.
+std::string outputsProblem(const Options &options, const AudioFile *file) {
+    namespace fs = std::filesystem;
+    const std::optional<FileIdentity> music = file ? identityOf(file->descriptor()) : std::nullopt;
+    for (const auto &[name, path] :
+         {std::pair{"-o", &options.video}, std::pair{"--contact-sheet", &options.contactSheet},
+          std::pair{"--frames", &options.framesDir}})
+        if (!path->empty() && music && identityOf(*path) == music)
+            return std::string(name) + " " + *path + ": that is the music file itself (" + options.input +
+                   ")";
+    if (!options.video.empty() && !options.framesDir.empty()) {
+        const std::optional<FileIdentity> video = identityOf(options.video);
+        if (fs::path(options.video).lexically_normal() == fs::path(options.framesDir).lexically_normal() ||
+            (video && video == identityOf(options.framesDir)))
+            return "-o and --frames name the same place (" + options.video + ")";
+    }
+    return "";
 }
 
 // What part of the music becomes frames.
@@ -91,7 +106,7 @@ std::optional<Span> chooseSpan(const Options &options, const MusicSource *music,
     double duration = options.duration.value_or(sheet || !music ? 3.0 : length - start);
     if (!sheet)
         duration = std::min(duration, length - start);
-    Span span{start, std::max(1L, std::lround(duration * options.fps)), {start}};
+    Span span{start, std::max(1L, options.fps.framesIn(duration)), {start}};
     if (sheet && !options.start && music)
         span.sheetStarts = sheetStarts(options, length);
     return span;
@@ -136,6 +151,7 @@ double decodedSeconds(MusicSource &music, double start, double seconds) {
 }
 
 struct Outputs {
+    MadeFolders folders; // first, so that it goes last, once the outputs in them are gone
     std::unique_ptr<OutputFile> video, demoSound, sheet;
     std::unique_ptr<OutputFolder> frames;
     AudioInput sound; // the video's
@@ -150,7 +166,8 @@ int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *
     std::string error;
     if (!options.framesDir.empty()) {
         const fs::path frames = fs::path(options.framesDir).lexically_normal();
-        if (!makeFolder((frames.has_filename() ? frames : frames.parent_path()).parent_path(), error))
+        if (!outputs.folders.make(
+                (frames.has_filename() ? frames : frames.parent_path()).parent_path().string(), error))
             return complain(error, badInput);
         outputs.frames = std::make_unique<OutputFolder>(options.framesDir);
         if (!outputs.frames->ok())
@@ -160,7 +177,7 @@ int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *
          {std::pair{&options.video, &outputs.video}, std::pair{&options.contactSheet, &outputs.sheet}}) {
         if (path->empty())
             continue;
-        if (!makeFolder(fs::path(*path).parent_path(), error))
+        if (!outputs.folders.make(fs::path(*path).parent_path().string(), error))
             return complain(error, badInput);
         *file = std::make_unique<OutputFile>(*path);
         if (!(*file)->ok())
@@ -168,7 +185,7 @@ int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *
     }
     if (!outputs.video || !music)
         return done;
-    const double seconds = double(span.frames) / options.fps;
+    const double seconds = options.fps.moment(span.frames);
     if (file) {
         outputs.sound.path = options.input;
         outputs.sound.descriptor = file->descriptor();
@@ -213,6 +230,21 @@ winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
     return vis;
 }
 
+// A chapter for each scene the span shows, from the schedule, named with its ring position and its name in
+// words ("12 Quad swarm"), its frames counted from the span's first.
+std::vector<Chapter> chaptersOf(const Options &options, const Span &span) {
+    const std::vector<ScheduledScene> scenes =
+        scenesOfSpan(sceneSchedule(options), span.start, span.frames, options.fps);
+    std::vector<Chapter> chapters;
+    for (const ScheduledScene &scene : scenes) {
+        const long first = std::lround((scene.start - span.start) * options.fps.perSecond());
+        if (!chapters.empty())
+            chapters.back().end = first;
+        chapters.push_back({first, span.frames, sceneTitle(scene.position)});
+    }
+    return chapters;
+}
+
 int renderFrames(const Options &options, winampVisModule &vis, MusicSource *music, const Span &span,
                  Outputs &outputs, std::vector<ScheduledScene> &shown) {
     const bool showProgress = !options.quiet && isatty(fileno(stderr));
@@ -221,28 +253,33 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
                        options.signal.value_or(sheet ? SyntheticSignal::loud : SyntheticSignal::beat));
     if (sheet) {
         const long later = long(span.sheetStarts.size() - 1) * laterPlayFrames(span.frames);
-        Progress progress(showProgress, long(sceneRing().size()) * (span.frames + later + 1), options.fps);
+        Progress progress(showProgress, long(sceneRing().size()) * (span.frames + later + 1),
+                          options.fps.perSecond());
         return renderContactSheet(runner, span.sheetStarts, span.frames, outputs.sheet->temporaryPath(),
                                   progress);
     }
     PixelReader reader;
     VideoWriter writer;
+    const VideoFormat format = videoFormat(options);
+    const CodecInfo &codec = codecInfo(format.codec);
     // A size from the settings file is known only now; --size was checked with the options.
-    if (outputs.video && (reader.width() % 2 != 0 || reader.height() % 2 != 0))
+    if (outputs.video && codec.evenSides && (reader.width() % 2 != 0 || reader.height() % 2 != 0))
         return complain("the display is " + sizeText({reader.width(), reader.height()}) +
-                            ", from the settings: a video needs an even width and height (H.264 in 4:2:0)",
+                            ", from the settings: a video needs an even width and height (" + codec.words +
+                            " keeps colour for two pixels together)",
                         badInput);
-    if (outputs.video && !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(),
-                                       reader.layout(), options.fps, options.preset, outputs.sound))
+    if (outputs.video &&
+        !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(), reader.layout(),
+                      format, options.fps, outputs.sound, chaptersOf(options, span)))
         return complain(writer.error(), failed);
-    Progress progress(showProgress, span.frames, options.fps);
+    Progress progress(showProgress, span.frames, options.fps.perSecond(), options.progressDescriptor);
     ScheduleSteering steering(sceneSchedule(options));
     // The frames on the way to the first scene take the music just before the start, as a person pressing
     // Right there would have it.
     const SceneSchedule &schedule = steering.schedule();
     const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(span.start)));
     steering.reachFirstScene(*director, span.start, [&](int frame) {
-        runner.render(span.start - double(onTheWay - frame) / options.fps);
+        runner.render(span.start - options.fps.moment(onTheWay - frame));
     });
     return renderSequence(runner, reader, span.start, span.frames, steering,
                           outputs.video ? &writer : nullptr,
@@ -269,11 +306,20 @@ int run(const Options &options) {
         if (const std::string problem = offscreenSizeProblem(options.size->width, options.size->height);
             !problem.empty())
             return complain("--size " + sizeText(*options.size) + ": " + problem, badInput);
+    // A folder run's jobs come after their parent asked.
+    const Codec codec = videoFormat(options).codec;
+    if (!options.video.empty() && codec != Codec::h264 && options.progressDescriptor < 0)
+        if (const std::string missing = missingEncoder(codec); !missing.empty())
+            return complain(missing, failed);
+    if (options.videoFolder)
+        return renderVideoFolder(options);
     std::unique_ptr<MusicSource> music;
     const AudioFile *file = nullptr;
     if (!openMusic(options, music, file))
         return badInput;
     std::string error;
+    if (const std::string problem = outputsProblem(options, file); !problem.empty())
+        return complain(problem, badInput);
     const std::optional<Span> span = chooseSpan(options, music.get(), error);
     if (!span)
         return complain(error, badInput);
@@ -322,6 +368,12 @@ int main(int argc, char **argv) {
     if (const auto *error = std::get_if<OptionError>(&parsed))
         return complain(error->message + " (try --help)", badInput);
     installInterruptHandlers();
+    // A folder run's job ends with its parent, as it would by the parent's own signal.
+    if (std::get<Options>(parsed).progressDescriptor >= 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() == 1)
+            return failed;
+    }
     const int status = run(std::get<Options>(parsed));
     if (interruptSignal() != 0)
         dieOfInterrupt();

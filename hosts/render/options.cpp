@@ -3,9 +3,9 @@
 
 #include "scene/SceneRing.h"
 #include "time_text.h"
-#include "video_writer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 
@@ -15,14 +15,31 @@
 #include <cstdlib>
 
 const char renderUsage[] =
-    "usage: tannix-render [FILE] -o OUT.mp4 [options]\n"
+    "usage: tannix-render [FILE] -o OUT.mp4|.mkv|.mov|.webm [options]\n"
+    "       tannix-render FILE|FOLDER... -o DIR/ [options]\n"
     "       tannix-render [FILE] --frames DIR [options]\n"
     "       tannix-render [FILE] --contact-sheet SHEET.png [options]\n"
     "Renders the visualisation of a music file offscreen, frame by frame, with the sound: WAV, FLAC, Ogg\n"
     "Vorbis and Opus, MP3, M4A (AAC, ALAC), WMA, APE, WavPack, the sound of a video file, of any length.\n"
     "Without FILE it plays the built-in demo track (90 seconds).\n"
-    "  -o, --output OUT.mp4    a video, H.264 and AAC in MP4 (needs the ffmpeg program)\n"
-    "  --frames DIR            every frame as DIR/frame_NNNNN.png (also with -o)\n"
+    "  -o, --output OUT        a video (needs the ffmpeg program), with a chapter for each scene shown; its\n"
+    "                          extension chooses the container: .mp4, .mkv, .mov or .webm. A name that\n"
+    "                          ends in / or is a folder takes a video of each music file given, below\n"
+    "  --codec NAME            the picture's codec (default h264; vp9 in .webm, which holds no H.264):\n"
+    "                            h264    H.264, in .mp4 .mkv .mov        hevc  HEVC, in .mp4 .mkv .mov\n"
+    "                            av1     AV1, in .mp4 .mkv .webm         vp9   VP9, in .mp4 .mkv .webm\n"
+    "                            prores  ProRes 422 HQ, 10 bits, with PCM sound in .mov, FLAC in .mkv\n"
+    "                            ffv1    FFV1, lossless RGB, with FLAC sound in .mkv, PCM in .mov\n"
+    "                          the sound is AAC, Opus in .webm, and lossless beside ProRes and FFV1\n"
+    "  --quality N             lower is better: the CRF of H.264 and HEVC (0-51), AV1 and VP9 (0-63),\n"
+    "                          ProRes' quantiser (1-31); defaults that look alike: H.264 18, HEVC 19, AV1\n"
+    "                          27, VP9 30, ProRes its profile's own rate. FFV1 is lossless and takes none\n"
+    "  --preset NAME           the encoder's speed against the video's size, at the same quality: one of\n"
+    "                          ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow\n"
+    "                          (default veryfast; ultrafast renders soonest, the slower ones make smaller\n"
+    "                          files); HEVC takes the same names, AV1 and VP9 as the speeds of their own\n"
+    "                          scales; ProRes and FFV1 have none\n"
+    "  --frames DIR            every frame as DIR/frame_NNNNN.png (also with -o), in a new or empty folder\n"
     "  --contact-sheet FILE    one picture of every scene of the ring, each shown after --duration seconds\n"
     "                          of the music from --start; without --start each scene is played from a\n"
     "                          quiet, a middling and a loud moment (10, 17 and 26 s into the demo track, a\n"
@@ -34,11 +51,12 @@ const char renderUsage[] =
     "  --end T                 where in the music to stop; give any two of --start, --duration and --end\n"
     "                          (all three only when they agree)\n"
     "                          Times are seconds (95, 12.5) or minutes and seconds (1:35, 1:02:03, 1:35.5).\n"
-    "  --fps N                 frames per second, 1 to 240 (default 30)\n"
+    "  --fps N                 frames per second, 1 to 240, or 23.976, 29.97 or 59.94 (exactly 24000,\n"
+    "                          30000 and 60000 frames in 1001 seconds) (default 30)\n"
     "  --size WxH              display size: any width and height the GL driver can draw, such as "
     "1920x1080,\n"
     "                          1080x1920 or 2048x2048, or one of 720p, 1080p, 1440p, 2160p; a video needs\n"
-    "                          both sides even (default: plugin.ini, else 1024x768)\n"
+    "                          both sides even but in FFV1 (default: plugin.ini, else 1024x768)\n"
     "  --scenes LIST           the scenes to show, in this order, and again from the start of the list when\n"
     "                          it is done: ring positions from 1 to 29 and ranges, such as 3,7,12-15\n"
     "                          (default: the whole ring, 1-29)\n"
@@ -49,27 +67,37 @@ const char renderUsage[] =
     "  --scene N               the ring from position N on: the same as --scenes N-29,1-(N-1)\n"
     "  --next-every T          the same as --scene-seconds\n"
     "  --signal NAME           a synthetic signal instead of music: silent, loud or beat (a silent video)\n"
-    "  --preset NAME           the encoder's speed against the video's size, at the same quality: one of\n"
-    "                          ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow\n"
-    "                          (default veryfast; ultrafast renders soonest, the slower ones make smaller "
-    "files)\n"
     "  --data DIR              folder with plugin.ini and the Pelagor folder (default: see below)\n"
     "  --quiet                 no progress bar (there is none when stderr is not a terminal)\n"
     "  --help                  this text\n"
+    "A folder of videos: -o DIR/ with music files, or folders of them (their files in name order, those\n"
+    "without music passed over), renders each FILE to DIR/<its name>.<ext>, a few at once, each by a job\n"
+    "of this program; a video that is there already is complete, and is skipped:\n"
+    "  --format EXT            the videos' container: mp4, mkv, mov or webm (default: the codec's own: mp4,\n"
+    "                          webm for VP9, mov for ProRes, mkv for FFV1)\n"
+    "  --jobs N                videos rendered at once (default: 2, or a job for every 3 cores from 6 on,\n"
+    "                          counting the cores this program may run on)\n"
+    "  --force                 render the videos that are there already again\n"
+    "  --progress-fd N         (what a job is given) write 'DONE TOTAL' frame counts to descriptor N\n"
     "When done, it names the outputs and, for a video or frames, each scene shown with the moment of its\n"
-    "first frame, counted from the first frame rendered.\n"
+    "first frame, counted from the first frame rendered; a folder of videos names each as it is made.\n"
     "Examples:\n"
     "  tannix-render song.flac -o song.mp4 --size 1080p --scenes 3,7,12-15 --scene-seconds 20\n"
     "  tannix-render song.flac -o chorus.mp4 --start 1:35 --end 2:10 --size 1080x1920 --scenes 13\n"
+    "  tannix-render song.flac -o master.mov --codec prores --size 1080p --fps 29.97\n"
+    "  tannix-render song.flac -o song.webm --codec av1 --quality 32\n"
+    "  tannix-render album/ -o videos/ --size 1080p --jobs 2\n"
     "  tannix-render --frames out/frames --size 2048x2048 --duration 5 --scene 17\n"
     "Data: the Pelagor folder and plugin.ini come from --data DIR when given; else from beside this program\n"
     "when the Pelagor folder is there (a build folder); else from ../share/tannix beside this program's\n"
     "folder (an installation). Settings: $XDG_CONFIG_HOME/tannix/plugin.ini (~/.config/tannix/plugin.ini),\n"
     "when it exists, is read instead of the data folder's plugin.ini, except with --data.\n"
-    "The same options give the same frames, byte for byte. Outputs appear only when complete.\n"
-    "Exit status: 0 done; 1 rendering or video encoding failed; 2 bad options or unreadable music, or music\n"
-    "that stops decoding part way (rendered to its end all the same, silent after the line that says "
-    "where).\n";
+    "The same options give the same frames, byte for byte. Outputs appear only when complete, and never\n"
+    "replace the music file itself, whatever name or link leads to it; SIGINT, SIGTERM and SIGHUP end the\n"
+    "run with nothing left behind.\n"
+    "Exit status: 0 done; 1 rendering or video encoding failed (a folder of videos: any of them failed);\n"
+    "2 bad options or unreadable music, or music that stops decoding part way (rendered to its end all the\n"
+    "same, silent after the line that says where).\n";
 
 namespace {
 
@@ -81,9 +109,11 @@ bool parseNumber(const char *text, double &value) {
 }
 
 bool takesValue(const std::string &arg) {
-    for (const char *option : {"-o", "--output", "--frames", "--contact-sheet", "--start", "--duration",
-                               "--seconds", "--end", "--fps", "--size", "--scenes", "--scene-seconds",
-                               "--scene", "--next-every", "--signal", "--data", "--preset"})
+    for (const char *option :
+         {"-o",        "--output",     "--frames", "--contact-sheet", "--start",  "--duration",
+          "--seconds", "--end",        "--fps",    "--size",          "--scenes", "--scene-seconds",
+          "--scene",   "--next-every", "--signal", "--data",          "--preset", "--codec",
+          "--quality", "--format",     "--jobs",   "--progress-fd"})
         if (arg == option)
             return true;
     return false;
@@ -95,6 +125,44 @@ constexpr double longestTime = 24 * 3600;
 // Two moments or lengths that agree to well under a frame.
 bool agree(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
+bool wholeNumber(const char *text, int lowest, int highest, int &value) {
+    double number = 0;
+    if (!parseNumber(text, number) || number < lowest || number > highest || number != std::floor(number))
+        return false;
+    value = int(number);
+    return true;
+}
+
+bool endsWith(std::string text, std::string_view end) {
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What the picture's codec asks of the options beside it; empty when all is well.
+std::string codecProblem(const Options &options, const VideoFormat &format) {
+    const CodecInfo &codec = codecInfo(format.codec);
+    if (const std::string problem = containerProblem(format); !problem.empty())
+        return problem;
+    if (options.quality && !codec.qualityOption)
+        return std::string("--quality does not go with --codec ") + codec.name + ": " + codec.words +
+               " is lossless";
+    if (options.quality && (*options.quality < codec.bestQuality || *options.quality > codec.worstQuality)) {
+        const std::string fallback = codec.defaultQuality ? "default " + std::to_string(*codec.defaultQuality)
+                                                          : "default: the profile's own rate";
+        return "--quality for " + std::string(codec.words) + " is from " + std::to_string(codec.bestQuality) +
+               " to " + std::to_string(codec.worstQuality) + ", lower is better (" + fallback + ")";
+    }
+    if (options.preset && !hasPresets(format.codec))
+        return std::string("--preset does not go with --codec ") + codec.name + ": " + codec.words +
+               " has no speed presets";
+    if (options.size && codec.evenSides && !evenSides(*options.size))
+        return "--size " + sizeText(*options.size) + ": a video needs an even width and height (" +
+               codec.words +
+               " keeps colour for two pixels together); --codec ffv1 and --frames take any size";
+    return "";
+}
+
 } // namespace
 
 std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **argv) {
@@ -103,9 +171,7 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!options.input.empty())
-                return OptionError{"one music file at a time (" + options.input + ", " + arg + ")"};
-            options.input = arg;
+            options.inputs.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -114,8 +180,8 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         }
         if (arg == "--help" || arg == "-h")
             return HelpRequested{};
-        if (arg == "--quiet") {
-            options.quiet = true;
+        if (arg == "--quiet" || arg == "--force") {
+            (arg == "--quiet" ? options.quiet : options.force) = true;
             continue;
         }
         if (!takesValue(arg))
@@ -141,9 +207,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{arg + " needs a length above 0: seconds (95, 12.5) or m:ss (1:35)"};
             options.duration = *length;
         } else if (arg == "--fps") {
-            if (!parseNumber(value, number) || number < 1 || number > 240 || number != std::floor(number))
-                return OptionError{"--fps needs a whole number from 1 to 240"};
-            options.fps = int(number);
+            const std::optional<FrameRate> rate = parseFrameRate(value);
+            if (!rate)
+                return OptionError{"--fps needs a whole number from 1 to 240, or 23.976, 29.97 or 59.94"};
+            options.fps = *rate;
         } else if (arg == "--size") {
             options.size = parseDisplaySize(value);
             if (!options.size)
@@ -176,8 +243,67 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{"--preset is one of ultrafast, superfast, veryfast, faster, fast, medium, "
                                    "slow, slower, veryslow"};
             options.preset = value;
+        } else if (arg == "--codec") {
+            options.codec = parseCodec(value);
+            if (!options.codec)
+                return OptionError{"--codec is one of h264, hevc, av1, vp9, prores, ffv1"};
+        } else if (arg == "--format") {
+            options.format = parseContainer(value);
+            if (!options.format)
+                return OptionError{"--format is one of mp4, mkv, mov, webm"};
+        } else if (arg == "--quality") {
+            int quality = 0;
+            if (!wholeNumber(value, 0, 63, quality))
+                return OptionError{
+                    "--quality needs a whole number, lower is better (H.264: 0 to 51, default 18)"};
+            options.quality = quality;
+        } else if (arg == "--jobs") {
+            int jobs = 0;
+            if (!wholeNumber(value, 1, 256, jobs))
+                return OptionError{"--jobs needs a whole number from 1 to 256"};
+            options.jobs = jobs;
+        } else if (arg == "--progress-fd") {
+            if (!wholeNumber(value, 3, 1023, options.progressDescriptor))
+                return OptionError{"--progress-fd needs a descriptor from 3 to 1023"};
         }
     }
+
+    // -o names a folder by a name that ends in "/" or by being one: each music file's video goes in it.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    options.videoFolder =
+        !options.video.empty() && (options.video.back() == '/' || fs::is_directory(options.video, error));
+    if (options.videoFolder) {
+        if (options.inputs.empty())
+            return OptionError{"-o " + options.video +
+                               " is a folder for the videos of music files; name the demo track's video "
+                               "(-o demo.mp4)"};
+        if (!options.framesDir.empty())
+            return OptionError{
+                "--frames goes with one music file and its video, not with a folder of videos"};
+    } else {
+        if (options.inputs.size() > 1)
+            return OptionError{"several music files make several videos: give a folder for them, -o DIR/"};
+        for (const auto &[given, name] :
+             {std::pair{options.format.has_value(), "--format"},
+              std::pair{options.jobs.has_value(), "--jobs"}, std::pair{options.force, "--force"}})
+            if (given)
+                return OptionError{std::string(name) +
+                                   " goes with a folder of videos (-o DIR/); a video named with -o has the "
+                                   "container of its extension and is replaced when the new one is complete"};
+        options.input = options.inputs.empty() ? "" : options.inputs.front();
+    }
+    if (!options.video.empty() && !options.videoFolder && !containerOfName(options.video))
+        return OptionError{"-o " + options.video + ": a video's name ends in .mp4, .mkv, .mov or .webm"};
+    if (options.video.empty())
+        for (const auto &[given, name] : {std::pair{options.codec.has_value(), "--codec"},
+                                          std::pair{options.quality.has_value(), "--quality"},
+                                          std::pair{options.preset.has_value(), "--preset"}})
+            if (given)
+                return OptionError{std::string(name) + " goes with a video (-o)"};
+    if (!options.contactSheet.empty() && !endsWith(options.contactSheet, ".png"))
+        return OptionError{"--contact-sheet " + options.contactSheet +
+                           ": the sheet is a PNG picture, named .png"};
 
     const bool sequence = !options.video.empty() || !options.framesDir.empty();
     const bool sheet = !options.contactSheet.empty();
@@ -201,10 +327,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         return OptionError{"give --scene-seconds or --next-every, not both (they are the same)"};
     // The schedule moves on at frames: a scene must last one at least.
     const double each = sceneSchedule(options).secondsEach;
-    if (each * options.fps < 1.0 - 1e-9) {
+    if (each * options.fps.perSecond() < 1.0 - 1e-9) {
         char text[160];
-        std::snprintf(text, sizeof text, "scenes of %g s are shorter than a frame at %d frames a second",
-                      each, options.fps);
+        std::snprintf(text, sizeof text, "scenes of %g s are shorter than a frame at %s frames a second",
+                      each, options.fps.optionText().c_str());
         return OptionError{text};
     }
     if (options.start && options.duration && options.end &&
@@ -218,11 +344,9 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         options.start = *options.end - *options.duration;
     if (options.start && *options.start < 0)
         return OptionError{"--duration is longer than the music up to --end"};
-    // H.264 keeps colour for two by two pixels: a video's frame is even both ways. Frames take any size.
-    if (!options.video.empty() && options.size && !evenSides(*options.size))
-        return OptionError{
-            "--size " + sizeText(*options.size) +
-            ": a video needs an even width and height (H.264 in 4:2:0); --frames takes any size"};
+    if (!options.video.empty())
+        if (const std::string problem = codecProblem(options, videoFormat(options)); !problem.empty())
+            return OptionError{problem};
     if (options.signal && !options.input.empty())
         return OptionError{"give a music file or --signal, not both"};
     return options;
@@ -234,4 +358,54 @@ SceneSchedule sceneSchedule(const Options &options) {
     schedule.positions = options.scenes ? *options.scenes : ringFrom(options.scene.value_or(1), ring);
     schedule.secondsEach = options.sceneSeconds.value_or(options.nextEvery.value_or(40.0));
     return schedule;
+}
+
+VideoFormat videoFormat(const Options &options) {
+    VideoFormat format;
+    const std::optional<Container> named =
+        options.videoFolder ? std::nullopt : containerOfName(options.video);
+    format.codec =
+        options.codec.value_or(defaultCodec(named.value_or(options.format.value_or(Container::mp4))));
+    format.container = named.value_or(options.format.value_or(codecInfo(format.codec).natural));
+    format.quality = options.quality;
+    format.preset = options.preset.value_or(defaultX264Preset);
+    return format;
+}
+
+namespace {
+
+// Seconds in full, in the form parseTime reads back to the same number.
+std::string secondsArgument(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9f", seconds);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> jobArguments(const Options &options, const std::string &input,
+                                      const std::string &video) {
+    std::vector<std::string> args = {"--", input};
+    auto add = [&](std::initializer_list<std::string> more) { args.insert(args.begin(), more); };
+    add({"-o", video, "--fps", options.fps.optionText(), "--quiet"});
+    if (options.start)
+        add({"--start", secondsArgument(*options.start)});
+    if (options.duration)
+        add({"--duration", secondsArgument(*options.duration)});
+    if (options.size)
+        add({"--size", sizeText(*options.size)});
+    const SceneSchedule schedule = sceneSchedule(options);
+    std::string list;
+    for (int position : schedule.positions)
+        list += (list.empty() ? "" : ",") + std::to_string(position);
+    add({"--scenes", list, "--scene-seconds", secondsArgument(schedule.secondsEach)});
+    const VideoFormat format = videoFormat(options);
+    add({"--codec", codecInfo(format.codec).name});
+    if (options.quality)
+        add({"--quality", std::to_string(*options.quality)});
+    if (options.preset)
+        add({"--preset", *options.preset});
+    if (options.dataDir)
+        add({"--data", *options.dataDir});
+    return args;
 }

@@ -1,5 +1,6 @@
-// output_file.cpp — the temporary names live in a small fixed table that the signal handler can walk: it
-// only calls unlink and stores the signal number, both safe in a handler.
+// output_file.cpp — the temporary names and the folders made live in a small fixed table that the signal
+// handler can walk: it only calls unlink, rmdir and kill and stores the signal number, all safe in a
+// handler.
 #include "output_file.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include <limits.h>
 #include <stdlib.h>
@@ -18,21 +20,35 @@ namespace {
 struct Slot {
     char path[PATH_MAX];
     volatile sig_atomic_t used;
+    volatile sig_atomic_t folder; // a folder made for the outputs, else a temporary file
 };
-Slot slots[8];
+Slot slots[32];
 volatile sig_atomic_t caught = 0;
+volatile sig_atomic_t encoderGroup = 0;
 
 void onInterrupt(int signal) {
+    if (encoderGroup > 0)
+        ::kill(-pid_t(encoderGroup), SIGKILL);
     for (Slot &slot : slots)
-        if (slot.used)
+        if (slot.used && !slot.folder)
             ::unlink(slot.path);
+    // Folders go once they are empty, a folder inside another first, in as many passes as that takes.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (Slot &slot : slots)
+            if (slot.used && slot.folder && ::rmdir(slot.path) == 0) {
+                slot.used = 0;
+                removed = true;
+            }
+    }
     caught = signal;
 }
 
-int claimSlot(const std::string &path) {
+int claimSlot(const std::string &path, bool folder = false) {
     for (int i = 0; i < int(std::size(slots)); ++i) {
         if (!slots[i].used && path.size() < sizeof slots[i].path) {
             std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+            slots[i].folder = folder ? 1 : 0;
             slots[i].used = 1;
             return i;
         }
@@ -104,6 +120,10 @@ OutputFolder::OutputFolder(const std::string &path) : path(path) {
         failure = path + ": is not a folder";
         return;
     }
+    if (fs::is_directory(target, error) && !fs::is_empty(target, error)) {
+        failure = path + ": holds files already; frames go into a new or an empty folder";
+        return;
+    }
     std::string made =
         ((folder.empty() ? fs::path(".") : folder) / ("." + name.string() + ".XXXXXX")).string();
     if (!::mkdtemp(made.data())) {
@@ -131,34 +151,62 @@ bool OutputFolder::commit() {
         return false;
     }
     // A rename replaces a missing or empty folder in one step; a folder with files in it refuses.
-    if (std::rename(temporary.c_str(), path.c_str()) == 0) {
-        temporary.clear();
-        return true;
-    }
-    if (errno != ENOTEMPTY && errno != EEXIST) {
-        failure = path + ": cannot finish (" + std::strerror(errno) + ")";
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        failure = path + (errno == ENOTEMPTY || errno == EEXIST
+                              ? ": files were put in it during the run"
+                              : ": cannot finish (" + std::string(std::strerror(errno)) + ")");
         return false;
     }
-    return moveFilesInto();
-}
-
-bool OutputFolder::moveFilesInto() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(temporary, error)) {
-        const fs::path destination = fs::path(path) / entry.path().filename();
-        if (std::rename(entry.path().c_str(), destination.c_str()) != 0) {
-            failure = destination.string() + ": cannot finish (" + std::strerror(errno) + ")";
-            return false;
-        }
-    }
-    if (error) {
-        failure = path + ": cannot finish (" + error.message() + ")";
-        return false;
-    }
-    fs::remove(temporary, error);
     temporary.clear();
     return true;
+}
+
+MadeFolders::~MadeFolders() {
+    for (size_t i = made.size(); i-- > 0;) {
+        ::rmdir(made[i].c_str()); // only an empty one goes
+        if (claimed[i] >= 0)
+            slots[size_t(claimed[i])].used = 0;
+    }
+}
+
+bool MadeFolders::make(const std::string &folder, std::string &error) {
+    namespace fs = std::filesystem;
+    if (folder.empty())
+        return true;
+    // The missing folders from the outermost in.
+    std::vector<fs::path> missing;
+    std::error_code code;
+    for (fs::path at = fs::path(folder).lexically_normal(); !at.empty() && !fs::exists(at, code);
+         at = at.parent_path()) {
+        if (at.has_filename())
+            missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (size_t i = missing.size(); i-- > 0;) {
+        const std::string name = missing[i].string();
+        if (::mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = "cannot create " + folder + ": " + std::strerror(errno);
+            return false;
+        }
+        made.push_back(name);
+        claimed.push_back(claimSlot(name, true));
+    }
+    return true;
+}
+
+std::optional<FileIdentity> identityOf(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileIdentity> identityOf(int descriptor) {
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 void installInterruptHandlers() {
@@ -167,11 +215,16 @@ void installInterruptHandlers() {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = 0; // no SA_RESTART: a blocked write to the encoder returns and the loop sees the flag
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+void watchEncoder(pid_t group) { encoderGroup = sig_atomic_t(group); }
+
+void forgetEncoder() { encoderGroup = 0; }
 
 int interruptSignal() { return caught; }
 

@@ -1,11 +1,15 @@
 // output_file.h — outputs that appear whole or not at all. Each is written under a hidden temporary name in
 // its own folder and renamed onto its real name only when complete (a rename within one folder replaces the
-// name in one step). A failed run removes its temporary files on the way out; SIGINT and SIGTERM remove them
-// at once, from the signal handler, and leave a flag the frame loop checks, so that the program then stops
-// the encoder and dies of the same signal.
+// name in one step). A failed run removes its temporary files, and the folders it made for them, on the way
+// out; SIGINT, SIGTERM and SIGHUP remove them at once, from the signal handler, kill the encoder's process
+// group and leave a flag the frame loop checks, so that the program then reaps the encoder and dies of the
+// same signal.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 class OutputFile {
   public:
@@ -28,9 +32,10 @@ class OutputFile {
 };
 
 // A folder of outputs (the PNG frames) that appears complete or not at all: filled under a hidden temporary
-// name beside `path`, then renamed onto it. A folder that already holds files (an earlier run's frames) keeps
-// them and receives the new files one by one instead, so that nothing of the person's is removed. The
-// signal handler cannot empty a folder safely; an interrupted run removes it on its way out instead.
+// name beside `path`, then renamed onto it, which replaces a missing or empty folder in one step. A folder
+// that already holds files is refused, so that it holds only this run's frames and nothing of the person's
+// is mixed with them or replaced. The signal handler cannot empty a folder safely; an interrupted run
+// removes it on its way out instead.
 class OutputFolder {
   public:
     explicit OutputFolder(const std::string &path);
@@ -45,13 +50,45 @@ class OutputFolder {
     bool commit();
 
   private:
-    bool moveFilesInto();
-
     std::string path, temporary, failure;
 };
 
-// Installs the SIGINT and SIGTERM handlers (and ignores SIGPIPE, so that a dead encoder is an error value).
+// The folders made for a run's outputs: each missing one on the way is made and remembered, and on the way
+// out, when it is still empty (the run failed or was stopped), removed again, deepest first, so that a
+// failed run leaves no empty folder behind. The signal handler removes them too.
+class MadeFolders {
+  public:
+    MadeFolders() = default;
+    ~MadeFolders();
+    MadeFolders(const MadeFolders &) = delete;
+    MadeFolders &operator=(const MadeFolders &) = delete;
+
+    // False, with the reason, when the folder cannot be made.
+    bool make(const std::string &folder, std::string &error);
+
+  private:
+    std::vector<std::string> made;
+    std::vector<int> claimed; // the signal handler's slot of each, or -1
+};
+
+// Which file a name or a descriptor stands for, whatever the path or link that reaches it: two names of the
+// same file (a symbolic or a hard link, "a/../b") have the same identity.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+std::optional<FileIdentity> identityOf(const std::string &path); // none when nothing is there
+std::optional<FileIdentity> identityOf(int descriptor);
+
+// Installs the SIGINT, SIGTERM and SIGHUP handlers (and ignores SIGPIPE, so that a dead encoder is an error
+// value).
 void installInterruptHandlers();
+
+// The encoder's process group, which the signal handler kills at once, so that no encoder outlives the run
+// whatever the program was doing when the signal came; forgotten before the encoder is reaped.
+void watchEncoder(pid_t group);
+void forgetEncoder();
 
 // The signal that asked the program to stop, or 0.
 int interruptSignal();

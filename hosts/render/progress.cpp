@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -15,15 +16,30 @@ std::string clockText(double seconds) {
 
 } // namespace
 
-Progress::Progress(bool shown, long totalFrames, int fps)
-    : shown(shown), total(totalFrames > 0 ? totalFrames : 1), fps(fps),
-      started(std::chrono::steady_clock::now()), lastDrawn(started) {}
+Progress::Progress(bool shown, long totalFrames, double fps, int report)
+    : shown(shown), report(report), total(totalFrames > 0 ? totalFrames : 1), fps(fps),
+      started(std::chrono::steady_clock::now()), lastDrawn(started), lastTold(started) {
+    tell();
+}
+
+void Progress::tell() {
+    if (report < 0)
+        return;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%ld %ld\n", done, total);
+    if (::write(report, line, size_t(length)) < 0)
+        report = -1; // the parent is gone: rendering goes on, and the parent's end ends it
+}
 
 void Progress::frameDone() {
     ++done;
+    const auto now = std::chrono::steady_clock::now();
+    if (report >= 0 && (now - lastTold >= std::chrono::milliseconds(250) || done == total)) {
+        lastTold = now;
+        tell();
+    }
     if (!shown)
         return;
-    const auto now = std::chrono::steady_clock::now();
     if (now - lastDrawn >= std::chrono::milliseconds(100) || done == total) {
         lastDrawn = now;
         draw();

@@ -6,17 +6,21 @@
 
 class Progress {
   public:
-    // shown false: counts silently (--quiet, or stderr is not a terminal).
-    Progress(bool shown, long totalFrames, int fps);
+    // shown false: counts silently (--quiet, or stderr is not a terminal). With a `report` descriptor (a
+    // folder run's job), the frames done and in all go there too, as lines "DONE TOTAL", for the parent's
+    // bar.
+    Progress(bool shown, long totalFrames, double fps, int report = -1);
 
     void frameDone();
     void finish(); // the last state and a newline
 
   private:
     void draw();
+    void tell();
 
     bool shown;
+    int report;
     long total, done = 0;
-    int fps;
-    std::chrono::steady_clock::time_point started, lastDrawn;
+    double fps;
+    std::chrono::steady_clock::time_point started, lastDrawn, lastTold;
 };

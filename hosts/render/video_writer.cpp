@@ -1,6 +1,6 @@
-// video_writer.cpp — x264 at CRF 18: close to what the frames hold. The frames arrive bottom row first, and
-// ffmpeg's vflip only steps through the rows backwards; the crop filter then makes an odd height even, which
-// yuv420p needs (for even sizes it does nothing). The music is seeked to in ffmpeg's input, which decodes
+// video_writer.cpp — the frames arrive bottom row first, and ffmpeg's vflip only steps through the rows
+// backwards; for codecs that keep colour for two pixels the crop filter then makes an odd height even (for
+// even sizes it does nothing). The music is seeked to in ffmpeg's input, which decodes
 // from before the start and drops what precedes it, as our decoder does, and padded with silence to the
 // video's length, so that sound and picture start together and end together.
 #include "video_writer.h"
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,8 +24,8 @@ extern char **environ;
 
 namespace {
 
-constexpr const char *x264Quality = "18"; // CRF
-constexpr int musicDescriptor = 3;        // where ffmpeg finds the music file
+constexpr int musicDescriptor = 3;   // where ffmpeg finds the music file
+constexpr int chapterDescriptor = 4; // and the chapters
 
 std::string statusText(int status) {
     if (WIFEXITED(status))
@@ -52,27 +53,64 @@ int largestPipe() {
     return bytes;
 }
 
-} // namespace
-
-VideoWriter::~VideoWriter() {
-    if (log >= 0)
-        ::close(log);
-    if (pipe >= 0)
-        ::close(pipe);
-    if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+// A value in ffmpeg's metadata file: its special characters escaped with a backslash.
+std::string metadataValue(const std::string &text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n')
+            escaped += '\\';
+        escaped += c;
     }
+    return escaped;
 }
 
-bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout, int fps,
-                        const std::string &preset, const AudioInput &audio) {
+// Waits for the encoder to end and reaps it, killing its process group first when `kill` is set. The
+// signal handler stops watching the group before the process is reaped, while its number cannot yet be
+// another's.
+// Its wait status, or none when it cannot be had.
+std::optional<int> reapEncoder(pid_t pid, bool kill) {
+    if (kill)
+        ::kill(-pid, SIGKILL);
+    siginfo_t info{};
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR)
+        if (interruptSignal() != 0)
+            ::kill(-pid, SIGKILL);
+    forgetEncoder();
+    int status = 0;
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return reaped == pid ? std::optional<int>(status) : std::nullopt;
+}
+
+} // namespace
+
+std::string chapterMetadata(const std::vector<Chapter> &chapters, FrameRate fps) {
+    std::string text = ";FFMETADATA1\n";
+    const std::string base =
+        "TIMEBASE=" + std::to_string(fps.seconds) + "/" + std::to_string(fps.frames) + "\n";
+    for (const Chapter &chapter : chapters)
+        text += "[CHAPTER]\n" + base + "START=" + std::to_string(chapter.first) +
+                "\nEND=" + std::to_string(chapter.end) + "\ntitle=" + metadataValue(chapter.title) + "\n";
+    return text;
+}
+
+VideoWriter::~VideoWriter() {
+    for (int descriptor : {log, chapterFile, pipe})
+        if (descriptor >= 0)
+            ::close(descriptor);
+    if (pid > 0)
+        reapEncoder(pid, true);
+}
+
+bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout,
+                        const VideoFormat &format, FrameRate fps, const AudioInput &audio,
+                        const std::vector<Chapter> &chapterList) {
     frameBytes = size_t(width) * size_t(height) * 4;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
     args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(layout), "-video_size",
-                             size, "-framerate", std::to_string(fps), "-i", "pipe:0"});
+                             size, "-framerate", fps.text(), "-i", "pipe:0"});
     const bool sound = !audio.path.empty();
     if (sound) {
         args.insert(args.end(), {"-f", audio.container});
@@ -83,14 +121,38 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
         const double taken = audio.sounding >= 0 ? std::min(audio.sounding, audio.seconds) : audio.seconds;
         args.insert(args.end(), {"-t", secondsText(taken), "-i", "file:" + file});
     }
-    args.insert(args.end(), {"-map", "0:v:0"});
-    if (sound)
+    if (!chapterList.empty()) {
+        // Kept above the descriptors the encoder is given, so that handing it the music as 3 cannot
+        // overwrite the chapters before they are handed on as 4.
+        const int made = ::memfd_create("chapters", MFD_CLOEXEC);
+        chapterFile = made >= 0 ? ::fcntl(made, F_DUPFD_CLOEXEC, 10) : -1;
+        if (made >= 0)
+            ::close(made);
+        const std::string text = chapterMetadata(chapterList, fps);
+        if (chapterFile < 0 || ::write(chapterFile, text.data(), text.size()) != ssize_t(text.size())) {
+            failure = std::string("cannot hand the chapters to ffmpeg: ") + std::strerror(errno);
+            return false;
+        }
         args.insert(args.end(),
-                    {"-map", "1:" + std::to_string(audio.stream), "-af",
-                     "apad=whole_dur=" + secondsText(audio.seconds), "-c:a", "aac", "-b:a", "192k"});
-    args.insert(args.end(), {"-vf", "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
-                             preset, "-crf", x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-                             "-f", "mp4", outputPath});
+                    {"-f", "ffmetadata", "-i", "file:/dev/fd/" + std::to_string(chapterDescriptor),
+                     "-map_chapters", sound ? "2" : "1"});
+    }
+    args.insert(args.end(), {"-map", "0:v:0"});
+    if (sound) {
+        args.insert(args.end(), {"-map", "1:" + std::to_string(audio.stream), "-af",
+                                 "apad=whole_dur=" + secondsText(audio.seconds)});
+        const std::vector<std::string> codec = soundArguments(format);
+        args.insert(args.end(), codec.begin(), codec.end());
+    }
+    args.insert(
+        args.end(),
+        {"-vf", codecInfo(format.codec).evenSides ? "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2" : "vflip"});
+    const std::vector<std::string> codec = videoArguments(format);
+    args.insert(args.end(), codec.begin(), codec.end());
+    if (format.container == Container::mp4 || format.container == Container::mov)
+        args.insert(args.end(), {"-movflags", "+faststart"});
+    // "file:", so that no name is taken for an option or for another of ffmpeg's protocols.
+    args.insert(args.end(), {"-f", containerInfo(format.container).muxer, "file:" + outputPath});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
@@ -109,12 +171,14 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
         posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
     if (sound && audio.descriptor >= 0)
         posix_spawn_file_actions_adddup2(&actions, audio.descriptor, musicDescriptor);
+    if (chapterFile >= 0)
+        posix_spawn_file_actions_adddup2(&actions, chapterFile, chapterDescriptor);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM})
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -132,6 +196,7 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
                   "); it makes the video: install it, or use --frames";
         return false;
     }
+    watchEncoder(pid);
     pipe = ends[1];
     // A frame is megabytes; with the default 64 KiB pipe each one takes dozens of wake-ups of ffmpeg's
     // reader. The system's largest pipe needs a few. Failing to grow it costs only speed.
@@ -151,7 +216,8 @@ bool VideoWriter::write(std::span<const uint8_t> pixels) {
             if (interruptSignal() != 0)
                 return stopped("interrupted");
         } else {
-            return stopped("ffmpeg stopped reading");
+            // The signal handler kills the encoder: its closed pipe is the interruption, not a failure.
+            return stopped(interruptSignal() != 0 ? "interrupted" : "ffmpeg stopped reading");
         }
     }
     return true;
@@ -160,18 +226,14 @@ bool VideoWriter::write(std::span<const uint8_t> pixels) {
 bool VideoWriter::finish() {
     ::close(pipe);
     pipe = -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return stopped("lost ffmpeg");
-        if (interruptSignal() != 0)
-            ::kill(pid, SIGKILL);
-    }
+    const std::optional<int> status = reapEncoder(pid, false);
     pid = -1;
     if (interruptSignal() != 0)
         return stopped("interrupted");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
+    if (!status)
+        return stopped("lost ffmpeg");
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        failure = "ffmpeg failed (" + statusText(*status) + ")" + ffmpegSaid();
         return false;
     }
     return true;
@@ -201,12 +263,44 @@ bool VideoWriter::stopped(const std::string &what) {
         pipe = -1;
     }
     if (pid > 0 && interruptSignal() == 0) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid) {
-            pid = -1;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failure = "ffmpeg failed (" + statusText(status) + ")" + ffmpegSaid();
-        }
+        const std::optional<int> status = reapEncoder(pid, false);
+        pid = -1;
+        if (status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0))
+            failure = "ffmpeg failed (" + statusText(*status) + ")" + ffmpegSaid();
     }
     return false;
+}
+
+std::string missingEncoder(Codec codec) {
+    const char *encoder = codecInfo(codec).encoder;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return std::string("cannot ask ffmpeg for its encoders: ") + std::strerror(errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>("ffmpeg"), const_cast<char *>("-hide_banner"),
+                    const_cast<char *>("-encoders"), nullptr};
+    pid_t asked = -1;
+    const int spawned = posix_spawnp(&asked, "ffmpeg", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    std::string list;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (spawned == 0 && ((n = ::read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            list.append(buffer, size_t(n));
+    ::close(ends[0]);
+    if (spawned != 0)
+        return std::string("cannot run ffmpeg (") + std::strerror(spawned) +
+               "); it makes the video: install it";
+    while (::waitpid(asked, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // Each encoder is a line of its own: " V..... libx265   libx265 H.265 / HEVC (codec hevc)".
+    if (list.find(std::string(" ") + encoder + " ") != std::string::npos)
+        return "";
+    return std::string("--codec ") + codecInfo(codec).name + ": this ffmpeg has no " + encoder +
+           " encoder, which makes " + codecInfo(codec).words + " here";
 }

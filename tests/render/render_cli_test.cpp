@@ -119,6 +119,7 @@ TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)); // 800 × 600
+        EXPECT_LT(png.size(), 800u * 600u * 3u / 4u) << "compressed: stored, its rows take 1,440,600 bytes";
         EXPECT_EQ(png, file(folder / "b" / entry.path().filename())) << entry.path();
     }
     EXPECT_EQ(frames, 10);
@@ -336,9 +337,10 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
                       (out / "frames").string()),
                   0)
             << file(folder / "log");
+        // The data stream is the chapters' track, which QuickTime's players read.
         EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_type " +
                          (out / "v.mp4").string()),
-                  "video\naudio");
+                  "video\naudio\ndata");
         EXPECT_EQ(entries(out / "frames").size(), 5u);
         if (c.lossless) {
             for (const fs::path &frame : entries(folder / "wav"))
@@ -463,65 +465,104 @@ TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(file(folder / "log").find("ffmpeg"), std::string::npos) << file(folder / "log");
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_FALSE(fs::exists(folder / "out")) << "the folder made for the outputs goes with them";
 }
 
-// Stopped part way by either signal, the renderer dies of it and takes its half-written video with it.
-TEST_F(RenderCli, AnInterruptedRunLeavesNoFile) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const fs::path out = folder / ("out-" + std::to_string(signal));
+// What runs with the folder's name in its command line: a renderer, a job of a folder run or an encoder
+// writing there.
+std::vector<std::string> processesMentioning(const fs::path &folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), {});
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(folder.string()) != std::string::npos)
+            found.push_back(entry.path().filename().string() + ": " + line);
+    }
+    return found;
+}
+
+// Stopped part way by any of the three signals, the renderer dies of it and takes its half-written video,
+// the folder it made for it and its encoder with it; a folder run passes the signal on to its jobs, which
+// do the same, and removes the folder it made for the videos.
+TEST_F(RenderCli, AnInterruptedRunLeavesNothingBehind) {
+    fs::create_directories(folder / "music");
+    for (const char *name : {"a.wav", "b.wav"})
+        fs::rename(writeClip(name, 20.0), folder / "music" / name);
+    struct Case {
+        int signal;
+        bool folderRun;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.folderRun ? ", a folder run" : ""));
+        const fs::path out = folder / ("out-" + std::to_string(c.signal) + (c.folderRun ? "-folder" : ""));
         fs::create_directories(out);
-        const std::string video = (out / "demo.mp4").string(), log = (folder / "log").string();
+        const fs::path made = out / "made";
+        std::vector<std::string> args = {TANNIX_RENDER, "--size", "640x480"};
+        if (c.folderRun)
+            args.insert(args.end(), {(folder / "music").string(), "-o", made.string() + "/", "--jobs", "2"});
+        else
+            args.insert(args.end(),
+                        {"-o", (made / "demo.mp4").string(), "--frames", (made / "frames").string()});
+        const std::string log = (folder / "log").string();
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(fd, STDOUT_FILENO);
             ::dup2(fd, STDERR_FILENO);
-            const std::string frames = (out / "frames").string();
-            ::execl(TANNIX_RENDER, TANNIX_RENDER, "-o", video.c_str(), "--frames", frames.c_str(), "--size",
-                    "640x480", nullptr);
+            std::vector<char *> argv;
+            for (std::string &arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(TANNIX_RENDER, argv.data());
             ::_exit(127);
         }
-        // Wait until the encoder has written part of the video (the music's WAV comes before it).
+        // Wait until an encoder has written part of a video (the demo track's WAV comes before it).
         bool writing = false;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!writing && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            for (const fs::path &name : entries(out)) {
-                std::error_code error;
-                writing |= name.extension() != ".wav" && fs::file_size(out / name, error) > 0;
-            }
+            std::error_code error;
+            for (const auto &entry : fs::directory_iterator(made, error))
+                writing |= entry.path().extension() != ".wav" && entry.is_regular_file(error) &&
+                           entry.file_size(error) > 0;
         }
         EXPECT_TRUE(writing) << file(folder / "log");
-        ::kill(pid, signal);
+        ::kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
             << status << ": " << file(folder / "log");
-        EXPECT_EQ(entries(out), std::vector<fs::path>{}) << strsignal(signal);
+        EXPECT_EQ(entries(out), std::vector<fs::path>{}) << "no temporary, and not the folder made for them";
+        EXPECT_EQ(processesMentioning(out), std::vector<std::string>{}) << "no job or encoder left running";
     }
 }
 
 // Frames appear as a whole folder only when the run is complete; a visualisation that cannot start leaves
-// no folder behind.
+// no folder behind, not even the one made to hold it. The folder holds only this run's frames: one with
+// files in it is refused before any work, and an empty one receives them.
 TEST_F(RenderCli, FramesAppearOnlyWhenTheRunIsComplete) {
     fs::create_directories(folder / "no-pictures");
     EXPECT_EQ(run("--data " + (folder / "no-pictures").string() + " --frames " +
                   (folder / "out" / "frames").string() + " --duration 0.1 --fps 10"),
               1)
         << file(folder / "log");
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_FALSE(fs::exists(folder / "out"));
 
-    // An earlier run's folder keeps what it holds and receives the new frames.
     fs::create_directories(folder / "kept");
     std::ofstream(folder / "kept" / "notes.txt") << "mine\n";
-    ASSERT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 0)
-        << file(folder / "log");
-    EXPECT_EQ(entries(folder / "kept"),
-              (std::vector<fs::path>{"frame_00001.png", "frame_00002.png", "notes.txt"}));
+    EXPECT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 2);
+    EXPECT_NE(oneLine().find("kept/: holds files already"), std::string::npos) << file(folder / "log");
+    EXPECT_EQ(entries(folder / "kept"), std::vector<fs::path>{"notes.txt"});
     EXPECT_EQ(file(folder / "kept" / "notes.txt"), "mine\n");
-    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"kept", "log", "no-pictures", "out"}))
+
+    fs::create_directories(folder / "empty");
+    ASSERT_EQ(run("--frames " + (folder / "empty").string() + " --duration 0.1 --fps 20 --size 640x480"), 0)
+        << file(folder / "log");
+    EXPECT_EQ(entries(folder / "empty"), (std::vector<fs::path>{"frame_00001.png", "frame_00002.png"}));
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"empty", "kept", "log", "no-pictures"}))
         << "no temporary folder left";
 }
 
@@ -729,6 +770,209 @@ TEST_F(RenderCli, NextEveryMovesOnAtItsFrame) {
     for (const char *frame : {"frame_00001.png", "frame_00002.png"})
         EXPECT_EQ(file(folder / "walk" / frame), file(folder / "stay" / frame)) << frame;
     EXPECT_NE(file(folder / "walk" / "frame_00003.png"), file(folder / "stay" / "frame_00003.png"));
+}
+
+// Names that would overwrite or mix with what the person owns are refused before any work, in one line and
+// with status 2, whatever path or link leads to the music: the music file itself by a hard or a symbolic
+// link, as a folder run's video of a film's sound, the folder of the music as the folder of its videos; a
+// folder where a file is asked for and a file where a folder is; a name whose container is unknown or
+// cannot hold the codec; and options that do not go together. Nothing is made, not even a folder.
+TEST_F(RenderCli, RefusesOutputsThatWouldHarmWhatThePersonOwns) {
+    const fs::path clip = writeClip("clip.wav", 0.5);
+    const std::string music = clip.string();
+    const fs::path film = convert(clip, "film.mp4", "-c:a aac");
+    fs::create_hard_link(clip, folder / "hard.mp4");
+    fs::create_hard_link(clip, folder / "hard.png");
+    fs::create_symlink(clip, folder / "soft.mkv");
+    fs::create_directories(folder / "sheet.png");
+    fs::create_directories(folder / "album");
+    fs::copy_file(clip, folder / "album" / "song.wav");
+    fs::copy_file(clip, folder / "album" / "clip.wav");
+    const std::string at = folder.string() + "/";
+    struct Case {
+        std::string arguments;
+        std::string said;
+    } cases[] = {
+        {music + " -o " + at + "hard.mp4", "that is the music file itself"},
+        {music + " -o " + at + "soft.mkv", "that is the music file itself"},
+        {music + " -o " + at + "album/../soft.mkv", "that is the music file itself"},
+        {music + " --contact-sheet " + at + "hard.png", "that is the music file itself"},
+        {film.string() + " -o " + at, "film.mp4: that is the music file itself"},
+        {at + "album -o " + at + "album/", "that is the folder of the music"},
+        {at + "album " + music + " -o " + at + "videos/", "would both make " + at + "videos/clip.mp4"},
+        {music + " --contact-sheet " + at + "sheet.png", "sheet.png: is a folder"},
+        {music + " --frames " + film.string(), "film.mp4: is not a folder"},
+        {music + " -o " + at + "v.mp4 --frames " + at + "v.mp4", "-o and --frames name the same place"},
+        {music + " -o " + at + "v.avi", "a video's name ends in .mp4, .mkv, .mov or .webm"},
+        {music + " -o " + at + "video", "a video's name ends in .mp4, .mkv, .mov or .webm"},
+        {music + " --contact-sheet " + at + "sheet.jpg", "the sheet is a PNG picture"},
+        {music + " -o " + at + "v.webm --codec prores",
+         "ProRes 422 HQ does not go in .webm (it goes in .mkv or .mov)"},
+        {music + " -o " + at + "v.webm --codec h264", "H.264 does not go in .webm"},
+        {music + " -o " + at + "v.mp4 --codec ffv1", "FFV1 does not go in .mp4"},
+        {music + " -o " + at + "v.mov --codec av1", "AV1 does not go in .mov"},
+        {music + " -o " + at + "v.mp4 --codec mpeg2", "--codec is one of"},
+        {music + " -o " + at + "v.mp4 --quality 52", "--quality for H.264 is from 0 to 51"},
+        {music + " -o " + at + "v.mkv --codec ffv1 --quality 3", "FFV1 is lossless"},
+        {music + " -o " + at + "v.mov --codec prores --preset fast", "ProRes 422 HQ has no speed presets"},
+        {music + " -o " + at + "v.mp4 --size 161x120 --codec hevc", "a video needs an even width and height"},
+        {music + " --frames " + at + "f --codec hevc", "--codec goes with a video"},
+        {music + " -o " + at + "v.mp4 --jobs 2", "--jobs goes with a folder of videos"},
+        {music + " -o " + at + "v.mp4 --format mkv", "--format goes with a folder of videos"},
+        {music + " " + music + " -o " + at + "v.mp4", "give a folder for them, -o DIR/"},
+        {"-o " + at + "new/", "name the demo track's video"},
+        {music + " -o " + at + "new/ --frames " + at + "f", "--frames goes with one music file"},
+        {"--fps 29.9 -o " + at + "v.mp4",
+         "--fps needs a whole number from 1 to 240, or 23.976, 29.97 or 59.94"},
+    };
+    const std::string before = file(clip);
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.arguments), 2) << c.arguments;
+        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << file(folder / "log");
+    }
+    EXPECT_EQ(file(clip), before);
+    EXPECT_EQ(entries(folder), (std::vector<fs::path>{"album", "clip.wav", "film.mp4", "hard.mp4", "hard.png",
+                                                      "log", "sheet.png", "soft.mkv"}));
+    EXPECT_EQ(entries(folder / "album"), (std::vector<fs::path>{"clip.wav", "song.wav"}));
+    EXPECT_TRUE(fs::is_empty(folder / "sheet.png"));
+}
+
+// The tracks of a video of each codec the installed ffmpeg has, in its container, as ffprobe reads them:
+// the picture's codec, pixel format and every frame, the sound's codec, and the chapters. FFV1 keeps the
+// very pixels of the frames. A codec whose encoder ffmpeg lacks is refused in one line that names it.
+TEST_F(RenderCli, EachCodecInItsContainer) {
+    const std::string clip = writeClip("clip.wav", 1.0).string();
+    const std::string encoders = output("ffmpeg -hide_banner -encoders");
+    struct Case {
+        const char *codec, *name, *encoder;
+        std::string streams; // codec_name and pix_fmt of the picture, its frames, the sound's codec_name
+    } cases[] = {
+        {"h264", "v.mp4", "libx264", "h264,yuv420p,10\naac"},
+        {"hevc", "v.mp4", "libx265", "hevc,yuv420p,10\naac"},
+        {"av1", "v.webm", "libsvtav1", "av1,yuv420p,10\nopus"},
+        {"vp9", "v.webm", "libvpx-vp9", "vp9,yuv420p,10\nopus"},
+        {"vp9", "v.mkv", "libvpx-vp9", "vp9,yuv420p,10\naac"},
+        {"prores", "v.mov", "prores_ks", "prores,yuv422p10le,10\npcm_s24le"},
+        {"ffv1", "v.mkv", "ffv1", "ffv1,bgr0,10\nflac"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.codec) + " in " + c.name);
+        if (encoders.find(std::string(" ") + c.encoder + " ") == std::string::npos) {
+            std::printf("this ffmpeg has no %s: --codec %s not tried\n", c.encoder, c.codec);
+            continue;
+        }
+        const fs::path out = folder / (std::string(c.codec) + "-" + c.name), video = out / c.name;
+        ASSERT_EQ(run(clip + " --codec " + c.codec + " -o " + video.string() + " --frames " +
+                      (out / "frames").string() +
+                      " --size 160x120 --fps 10 --scenes 3,12 --scene-seconds 0.5"),
+                  0)
+            << file(folder / "log");
+        EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
+                         "stream=codec_name,pix_fmt,nb_read_frames " +
+                         video.string() +
+                         "; ffprobe -v error -of csv=p=0 -select_streams a -show_entries "
+                         "stream=codec_name " +
+                         video.string()),
+                  c.streams);
+        EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries chapter=start_time " + video.string()),
+                  "0.000000\n0.500000");
+        if (std::string(c.codec) == "ffv1") {
+            output("ffmpeg -v error -i " + video.string() + " -frames:v 1 -pix_fmt rgb24 -f rawvideo " +
+                   (out / "first.rgb").string());
+            int width = 0, height = 0;
+            const std::vector<uint8_t> frame =
+                readPng((out / "frames" / "frame_00001.png").string(), width, height);
+            EXPECT_TRUE(file(out / "first.rgb") == std::string(frame.begin(), frame.end())) << "lossless";
+        }
+    }
+
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin" / "ffmpeg") << "#!/bin/sh\necho ' V....D libx264   libx264 H.264'\n";
+    fs::permissions(folder / "bin" / "ffmpeg", fs::perms::owner_all);
+    const std::string command = "env PATH=" + (folder / "bin").string() + " " + TANNIX_RENDER + " " + clip +
+                                " --codec av1 -o " + (folder / "none" / "v.mp4").string() + " >" +
+                                (folder / "log").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(oneLine(),
+              "tannix-render: --codec av1: this ffmpeg has no libsvtav1 encoder, which makes AV1 here\n");
+    EXPECT_FALSE(fs::exists(folder / "none"));
+}
+
+// A chapter for each scene shown, named with its ring position and the scene in words, from the moment of
+// the scene's first frame in the video, counted from the first frame rendered: the list counts from the
+// music's beginning, so that from 0.5 s the render begins half way through 3's showing, and 12 begins half
+// a second into the video.
+TEST_F(RenderCli, ChaptersNameEachSceneFromItsFirstFrame) {
+    const std::string clip = writeClip("clip.wav", 3.0).string();
+    const fs::path video = folder / "v.mkv";
+    ASSERT_EQ(run(clip + " -o " + video.string() +
+                  " --size 160x120 --fps 10 --scenes 3,12 --scene-seconds 1 --start 0.5 --duration 2.5"),
+              0)
+        << file(folder / "log");
+    EXPECT_EQ(
+        output("ffprobe -v error -of csv=p=0 -show_entries chapter=start_time,end_time:chapter_tags=title " +
+               video.string()),
+        "0.000000,0.500000,3 Tunnel\n0.500000,1.500000,12 Quad swarm\n1.500000,2.500000,3 Tunnel");
+}
+
+// 29.97 frames a second is 30000 frames in 1001 seconds: two seconds are 60 frames, the last of which ends
+// at 60 × 1001/30000 = 2.002 s.
+TEST_F(RenderCli, TelevisionRatesAreExact) {
+    const fs::path video = folder / "v.mp4";
+    ASSERT_EQ(run("--signal beat --fps 29.97 --duration 2 --size 160x120 -o " + video.string()), 0)
+        << file(folder / "log");
+    EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
+                     "stream=r_frame_rate,nb_read_frames,duration " +
+                     video.string()),
+              "30000/1001,2.002000,60");
+}
+
+// A name is only ever a file's: a folder named like one of ffmpeg's protocols, given as a relative path,
+// holds the video rather than sending it to standard output.
+TEST_F(RenderCli, AVideosNameIsAFilesName) {
+    const std::string command =
+        "cd " + folder.string() + " && " + TANNIX_RENDER +
+        " --signal beat --duration 0.2 --fps 10 --size 160x120 -o pipe:1/v.mp4 >log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << file(folder / "log");
+    EXPECT_EQ(entries(folder / "pipe:1"), std::vector<fs::path>{"v.mp4"});
+    EXPECT_EQ(file(folder / "log").find("ftyp"), std::string::npos) << "no video on standard output";
+}
+
+// Several music files, or a folder of them, each into the folder of videos under its own name, a few at
+// once: a file that cannot be read is named and the rest go on, and the run ends with status 1. A video
+// that is there already is complete and is skipped, unless --force; with every video made or skipped the
+// status is 0. A folder's files without music in them are passed over.
+TEST_F(RenderCli, AFolderOfVideos) {
+    fs::create_directories(folder / "album");
+    for (const char *name : {"b.wav", "a.wav"})
+        fs::rename(writeClip(name, 0.4), folder / "album" / name);
+    std::ofstream(folder / "album" / "notes.txt") << "the words of the songs\n";
+    std::ofstream(folder / "broken.wav") << "these are notes, not music\n";
+    const std::string album = (folder / "album").string(), videos = (folder / "videos").string() + "/";
+    const std::string options = " --size 160x120 --fps 5 --jobs 2";
+    EXPECT_EQ(run((folder / "broken.wav").string() + " " + album + " -o " + videos + options), 1);
+    std::string log = file(folder / "log");
+    EXPECT_NE(log.find("tannix-render: " + (folder / "broken.wav").string() + ": "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(album + "/a.wav -> " + videos + "a.mp4\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("passed over, no music in them: notes.txt\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("2 videos made, 0 there already, 1 failed\n"), std::string::npos) << log;
+    EXPECT_EQ(entries(folder / "videos"), (std::vector<fs::path>{"a.mp4", "b.mp4"}));
+    EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
+                     "stream=nb_read_frames " +
+                     videos + "b.mp4"),
+              "2");
+
+    const auto made = fs::last_write_time(folder / "videos" / "a.mp4");
+    EXPECT_EQ(run(album + " -o " + videos + options), 0);
+    log = file(folder / "log");
+    EXPECT_NE(log.find(videos + "a.mp4: there already, skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("0 videos made, 2 there already, 0 failed\n"), std::string::npos) << log;
+    EXPECT_EQ(fs::last_write_time(folder / "videos" / "a.mp4"), made);
+
+    EXPECT_EQ(run(album + "/a.wav -o " + videos + " --force --format mkv" + options), 0);
+    EXPECT_EQ(entries(folder / "videos"), (std::vector<fs::path>{"a.mkv", "a.mp4", "b.mp4"}));
 }
 
 } // namespace

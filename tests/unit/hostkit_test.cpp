@@ -84,6 +84,22 @@ TEST(PngWriter, AnIndependentReaderGetsBackEveryPixel) {
     }
 }
 
+// The frames are kept by the hundred: what repeats from row to row costs next to nothing. 200 × 120 rows of
+// one gradient take 72,120 bytes stored.
+TEST(PngWriter, CompressesRowsThatRepeat) {
+    const std::string path = (std::filesystem::temp_directory_path() / "tannix-png-small-test.png").string();
+    std::vector<uint8_t> rgb(size_t(200) * 120 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i % 600 / 3);
+    ASSERT_TRUE(writePng(path, 200, 120, rgb));
+    const auto size = std::filesystem::file_size(path);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> read = readWithLibpng(path, width, height);
+    std::remove(path.c_str());
+    EXPECT_LT(size, 2000u);
+    EXPECT_TRUE(read == rgb);
+}
+
 } // namespace
 
 // The sheet keeps each scene's frame with the most to see: a flat field of any colour has nothing, half black
