@@ -18,23 +18,9 @@
 #include <cmath>
 #include <cstring>
 
-double FrameRate::moment(int64_t frame) const {
-    return denominator == 1 ? double(frame) / numerator : double(frame) * denominator / numerator;
+int64_t sampleAt(FrameRate rate, int64_t frame, int sampleRate) {
+    return std::llround(rate.moment(frame) * sampleRate);
 }
-
-int64_t FrameRate::sampleAt(int64_t frame, int sampleRate) const {
-    return std::llround(moment(frame) * sampleRate);
-}
-
-namespace {
-
-// Microseconds from the first Render to Render `frame`: whole ones, never drifting from the frame count.
-uint64_t microsecondsAt(uint64_t frame, FrameRate rate) {
-    const uint64_t perFrame = uint64_t(rate.denominator) * 1000000u, n = uint64_t(rate.numerator);
-    return (frame * perFrame + n / 2) / n;
-}
-
-} // namespace
 
 std::string CoreSession::start(int w, int h, const std::string &dataDir, MusicSource &music) {
     stop();
@@ -92,7 +78,7 @@ void CoreSession::drawFrame(double seconds, FrameRate rate) {
     spectrum->fill(*vis, seconds);
     display.keyState[vkRight] = 0;
     vis->Render(vis);
-    platform::advanceVirtualClock(microsecondsAt(drawn + 1, rate) - microsecondsAt(drawn, rate));
+    platform::advanceVirtualClock(rate.microsecondsAt(drawn + 1) - rate.microsecondsAt(drawn));
     ++drawn;
 }
 

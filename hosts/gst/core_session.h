@@ -8,6 +8,7 @@
 // every call is made on the one thread that holds its GL context (gl_thread.h).
 #pragma once
 
+#include "frame_rate.h"
 #include "music_source.h"
 #include "music_spectrum.h"
 #include "scene_schedule.h"
@@ -19,15 +20,8 @@
 
 struct winampVisModule;
 
-struct FrameRate {
-    int numerator = 30, denominator = 1;
-    bool operator==(const FrameRate &) const = default;
-
-    // The moment of frame `frame`, in seconds: the same double tannix-render computes for a whole rate.
-    double moment(int64_t frame) const;
-    // Frame `frame`'s first sample at `sampleRate`, as MusicSpectrum rounds the moment.
-    int64_t sampleAt(int64_t frame, int sampleRate) const;
-};
+// Frame `frame`'s first sample at `sampleRate`, as MusicSpectrum rounds the frame's moment.
+int64_t sampleAt(FrameRate rate, int64_t frame, int sampleRate);
 
 class CoreSession {
   public:

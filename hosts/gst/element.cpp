@@ -125,10 +125,9 @@ State &state(gpointer element) { return *GST_TANNIX(element)->state; }
 
 // The first frame at `rate` whose first sample is `sample` or later.
 int64_t firstFrameFrom(int64_t sample, FrameRate rate, int sampleRate) {
-    int64_t frame =
-        int64_t(std::floor(double(sample) * rate.numerator / (double(sampleRate) * rate.denominator)));
+    int64_t frame = int64_t(std::floor(double(sample) * rate.frames / (double(sampleRate) * rate.seconds)));
     frame = std::max<int64_t>(frame - 1, 0);
-    while (rate.sampleAt(frame, sampleRate) < sample)
+    while (sampleAt(rate, frame, sampleRate) < sample)
         ++frame;
     return frame;
 }
@@ -150,8 +149,8 @@ GstFlowReturn renderFrame(GstTannix *self, GstPad *pad, int64_t frame) {
     const guint bytes = scope->req_spf * guint(GST_AUDIO_INFO_BPF(&scope->ainfo));
     GstBuffer *chunk = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     gst_buffer_memset(chunk, 0, 0, bytes);
-    const GstClockTime moment = gst_util_uint64_scale(
-        guint64(frame), GST_SECOND * guint64(s.rate.denominator), guint64(s.rate.numerator));
+    const GstClockTime moment =
+        gst_util_uint64_scale(guint64(frame), GST_SECOND * guint64(s.rate.seconds), guint64(s.rate.frames));
     const guint64 position = gst_segment_position_from_stream_time(&s.segment, GST_FORMAT_TIME, moment);
     GST_BUFFER_PTS(chunk) = GST_CLOCK_TIME_IS_VALID(position) ? position : moment;
     GST_BUFFER_FLAG_SET(chunk, GST_BUFFER_FLAG_DISCONT);
@@ -183,7 +182,7 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
             return ret;
         }
     }
-    if (!s.core.running() || s.rate.numerator <= 0) {
+    if (!s.core.running() || s.rate.frames <= 0) {
         gst_buffer_unref(buffer);
         return GST_FLOW_NOT_NEGOTIATED;
     }
@@ -222,15 +221,15 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
 
     GstFlowReturn ret = GST_FLOW_OK;
     // A frame is rendered once its own stretch of the music has come: the stream is then past its moment.
-    while (ret == GST_FLOW_OK && s.rate.sampleAt(s.nextFrame + 1, sampleRate) <= music.end()) {
+    while (ret == GST_FLOW_OK && sampleAt(s.rate, s.nextFrame + 1, sampleRate) <= music.end()) {
         const FrameRate before = s.rate;
         const int64_t next = s.nextFrame + 1;
         ret = renderFrame(self, pad, s.nextFrame);
         // A new frame rate from downstream goes on from where the music is.
         s.nextFrame =
-            s.rate == before ? next : firstFrameFrom(before.sampleAt(next, sampleRate), s.rate, sampleRate);
+            s.rate == before ? next : firstFrameFrom(sampleAt(before, next, sampleRate), s.rate, sampleRate);
     }
-    music.forgetBefore(s.rate.sampleAt(s.nextFrame, sampleRate) - SpectrumAnalyser::fftSize);
+    music.forgetBefore(sampleAt(s.rate, s.nextFrame, sampleRate) - SpectrumAnalyser::fftSize);
     return ret;
 }
 
@@ -281,8 +280,8 @@ gboolean sinkEvent(GstPad *pad, GstObject *parent, GstEvent *event) {
         // The last frame, when at least half of its stretch came: tannix-render rounds a length to frames so.
         if (s.music && s.nextFrame >= 0 && s.core.running()) {
             const int rate = s.music->sampleRate();
-            const int64_t from = s.rate.sampleAt(s.nextFrame, rate),
-                          to = s.rate.sampleAt(s.nextFrame + 1, rate);
+            const int64_t from = sampleAt(s.rate, s.nextFrame, rate),
+                          to = sampleAt(s.rate, s.nextFrame + 1, rate);
             if (from < s.music->end() && 2 * (s.music->end() - from) >= to - from) {
                 s.music->appendSilence(size_t(to - s.music->end()));
                 renderFrame(self, pad, s.nextFrame++);
@@ -305,32 +304,32 @@ gboolean setup(GstAudioVisualizer *scope) {
     State &s = *self->state;
     const int width = GST_VIDEO_INFO_WIDTH(&scope->vinfo), height = GST_VIDEO_INFO_HEIGHT(&scope->vinfo);
     const FrameRate rate{GST_VIDEO_INFO_FPS_N(&scope->vinfo), GST_VIDEO_INFO_FPS_D(&scope->vinfo)};
-    if (rate.numerator <= 0 || rate.denominator <= 0) {
+    if (rate.frames <= 0 || rate.seconds <= 0) {
         GST_ELEMENT_ERROR(self, CORE, NEGOTIATION,
-                          ("Tannix needs a fixed frame rate, not %d/%d", rate.numerator, rate.denominator),
+                          ("Tannix needs a fixed frame rate, not %d/%d", rate.frames, rate.seconds),
                           (nullptr));
         return FALSE;
     }
     if (scope->req_spf == 0 || !s.music) {
         GST_ELEMENT_ERROR(self, CORE, NEGOTIATION,
-                          ("%d frames a second are more than the audio's %d samples a second", rate.numerator,
+                          ("%d frames a second are more than the audio's %d samples a second", rate.frames,
                            GST_AUDIO_INFO_RATE(&scope->ainfo)),
                           (nullptr));
         return FALSE;
     }
     {
         std::lock_guard<std::mutex> guard(s.settingsLock);
-        if (s.settings.sceneSeconds * rate.numerator < rate.denominator) {
+        if (s.settings.sceneSeconds * rate.frames < rate.seconds) {
             GST_ELEMENT_ERROR(self, LIBRARY, SETTINGS,
                               ("scenes of %g s are shorter than a frame at %d/%d frames a second",
-                               s.settings.sceneSeconds, rate.numerator, rate.denominator),
+                               s.settings.sceneSeconds, rate.frames, rate.seconds),
                               (nullptr));
             return FALSE;
         }
     }
     if (s.nextFrame >= 0 && !(rate == s.rate))
         s.nextFrame =
-            firstFrameFrom(s.rate.sampleAt(s.nextFrame, s.music->sampleRate()), rate, s.music->sampleRate());
+            firstFrameFrom(sampleAt(s.rate, s.nextFrame, s.music->sampleRate()), rate, s.music->sampleRate());
     s.rate = rate;
     if (s.core.running() && width == s.width && height == s.height)
         return TRUE;
