@@ -14,6 +14,8 @@
 #include "render/gl.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -183,8 +185,29 @@ bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config) {
                               EGL_DEPTH_SIZE, 24,
                               EGL_NONE};
     // clang-format on
-    EGLint configs = 0;
-    return eglChooseConfig(display, request, &config, 1, &configs) && configs > 0;
+    // The sizes asked for are minimums, and EGL lists the deepest colour first: Mesa offers 10 bits a channel
+    // before 8. Such a frame draws and blends at another precision than the plug-in's 32-bit window on
+    // Windows, and every read-back of it goes through a conversion pixel by pixel; 8 bits and no alpha
+    // buffer, as there, is taken where offered.
+    EGLint count = 0;
+    if (!eglChooseConfig(display, request, nullptr, 0, &count) || count <= 0)
+        return false;
+    std::vector<EGLConfig> offered(size_t(count), nullptr);
+    if (!eglChooseConfig(display, request, offered.data(), count, &count) || count <= 0)
+        return false;
+    auto size = [&](EGLConfig candidate, EGLint attribute) {
+        EGLint value = -1;
+        eglGetConfigAttrib(display, candidate, attribute, &value);
+        return value;
+    };
+    config = offered[0];
+    for (EGLConfig candidate : std::span(offered.data(), size_t(count)))
+        if (size(candidate, EGL_RED_SIZE) == 8 && size(candidate, EGL_GREEN_SIZE) == 8 &&
+            size(candidate, EGL_BLUE_SIZE) == 8 && size(candidate, EGL_ALPHA_SIZE) == 0) {
+            config = candidate;
+            break;
+        }
+    return true;
 }
 
 std::string offscreenSizeProblem(int width, int height) {
