@@ -14,7 +14,6 @@
 #include "render/gl.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include <EGL/egl.h>
@@ -187,26 +186,33 @@ bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config) {
     // clang-format on
     // The sizes asked for are minimums, and EGL lists the deepest colour first: Mesa offers 10 bits a channel
     // before 8. Such a frame draws and blends at another precision than the plug-in's 32-bit window on
-    // Windows, and every read-back of it goes through a conversion pixel by pixel; 8 bits and no alpha
-    // buffer, as there, is taken where offered.
+    // Windows, and every read-back of it converts pixel by pixel. Of the 8-bit ones, one with an alpha
+    // channel is read back as BGRA without any conversion (without one, the driver fills in the alpha of
+    // every pixel); the scenes never read the frame's alpha (no blend factor of theirs takes the
+    // destination's), so their pictures are the same either way.
     EGLint count = 0;
     if (!eglChooseConfig(display, request, nullptr, 0, &count) || count <= 0)
         return false;
     std::vector<EGLConfig> offered(size_t(count), nullptr);
     if (!eglChooseConfig(display, request, offered.data(), count, &count) || count <= 0)
         return false;
-    auto size = [&](EGLConfig candidate, EGLint attribute) {
+    offered.resize(size_t(count));
+    auto bits = [&](EGLConfig candidate, EGLint attribute) {
         EGLint value = -1;
         eglGetConfigAttrib(display, candidate, attribute, &value);
         return value;
     };
-    config = offered[0];
-    for (EGLConfig candidate : std::span(offered.data(), size_t(count)))
-        if (size(candidate, EGL_RED_SIZE) == 8 && size(candidate, EGL_GREEN_SIZE) == 8 &&
-            size(candidate, EGL_BLUE_SIZE) == 8 && size(candidate, EGL_ALPHA_SIZE) == 0) {
-            config = candidate;
-            break;
-        }
+    auto eightBit = [&](EGLConfig candidate) {
+        return bits(candidate, EGL_RED_SIZE) == 8 && bits(candidate, EGL_GREEN_SIZE) == 8 &&
+               bits(candidate, EGL_BLUE_SIZE) == 8;
+    };
+    const auto withAlpha = std::find_if(offered.begin(), offered.end(), [&](EGLConfig candidate) {
+        return eightBit(candidate) && bits(candidate, EGL_ALPHA_SIZE) == 8;
+    });
+    const auto anyEightBit = std::find_if(offered.begin(), offered.end(), eightBit);
+    config = withAlpha != offered.end()     ? *withAlpha
+             : anyEightBit != offered.end() ? *anyEightBit
+                                            : offered[0];
     return true;
 }
 
