@@ -225,7 +225,7 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
         return renderContactSheet(runner, span.sheetStarts, span.frames, outputs.sheet->temporaryPath(),
                                   progress);
     }
-    PixelReader reader;
+    PixelReader reader(framesInFlight);
     VideoWriter writer;
     // A size from the settings file is known only now; --size was checked with the options.
     if (outputs.video && (reader.width() % 2 != 0 || reader.height() % 2 != 0))
