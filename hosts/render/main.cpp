@@ -20,6 +20,7 @@
 #include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
 #include "scene_schedule.h"
+#include "thread_split.h"
 #include "time_text.h"
 #include "video_writer.h"
 
@@ -206,6 +207,7 @@ winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
         requestDisplaySize(options.size->width, options.size->height);
     vis->sRate = music ? music->sampleRate() : 44100;
     vis->nCh = music ? music->channels() : 2;
+    shareCoresWithRasteriser();
     if (vis->Init(vis) != 0) {
         complain("the visualisation could not start", failed);
         return nullptr;

@@ -6,6 +6,7 @@
 #include "video_writer.h"
 
 #include "output_file.h"
+#include "thread_split.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +92,8 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     args.insert(args.end(), {"-vf", "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
                              preset, "-crf", x264Quality, "-pix_fmt", "yuv420p", "-movflags", "+faststart",
                              "-f", "mp4", outputPath});
+    // Before the output's name, where ffmpeg takes it as the encoder's.
+    args.insert(args.end() - 1, {"-threads", std::to_string(encoderThreads())});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
