@@ -1,9 +1,8 @@
-// thread_split.cpp — the split was measured on the demo track (scripts/bench-render): llvmpipe on every
-// core, since the drawing is the slower half on any number of cores and its threads sleep while the frame
-// is read back and handed on; x264 on a quarter of them. x264's own default, one and a half threads a core,
-// keeps as many frames in flight, and its threads then take turns with llvmpipe's for the same cores: on 15
-// cores the 720p demo took half as long again with it as with 4; on 2 cores one encoder thread was as quick
-// as any other split and took the least CPU time.
+// thread_split.cpp — the split was measured on the demo track (scripts/bench-render, and whole runs of 15 and
+// 30 s): llvmpipe on every core the process may use (taskset narrows them), and
+// x264 with its own choice (one and a half threads a core), which on a quiet machine was as quick
+// as any fixed count on 2 cores and the quickest on 15 (a quarter of the cores took a third as long again
+// at 1080p). The encoder's threads are still ours to set, for a machine shared with other work.
 #include "thread_split.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@
 
 ThreadSplit defaultThreadSplit(int cores) {
     cores = std::max(cores, 1);
-    return {cores, std::max(1, (cores + 2) / 4)};
+    return {cores, 0};
 }
 
 int coresAllowed() {
