@@ -4,6 +4,7 @@
 #include "frame_loop.h"
 
 #include "contact_sheet.h"
+#include "frame_writer.h"
 #include "output_file.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
@@ -14,25 +15,21 @@
 #include "plugin/vis.h"
 #include "png_writer.h"
 #include "progress.h"
+#include "render/gl.h"
 #include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
 #include "video_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 
 namespace {
 
-std::string framePath(const std::string &dir, long frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
-    return (std::filesystem::path(dir) / name).string();
-}
-
-// Frames go into a folder that appears only when the run is complete, so each is written in place.
 // One candidate for a scene's cell.
 struct Picture {
     std::vector<uint8_t> pixels;
@@ -47,14 +44,6 @@ std::string minutesAndSeconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
     return text;
-}
-
-bool writeFrame(const std::string &path, int width, int height, const std::vector<uint8_t> &rgb) {
-    if (!writePng(path, width, height, rgb)) {
-        std::fprintf(stderr, "tannix-render: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -88,24 +77,41 @@ void FrameRunner::render(double seconds, bool rightDown) {
 
 namespace {
 
-// The oldest frame in flight into the video and the frames folder; `frame` counts from 1.
-bool deliverFrame(PixelReader &reader, long frame, VideoWriter *video, const std::string &framesDir,
-                  Progress &progress) {
-    const std::span<const uint8_t> pixels = reader.take();
-    bool written = !pixels.empty();
-    if (!written)
-        std::fprintf(stderr, "tannix-render: the GL driver did not hand over frame %ld\n", frame);
-    if (written && video && !video->write(pixels)) {
-        std::fprintf(stderr, "tannix-render: the video stopped: %s\n", video->error().c_str());
-        written = false;
-    }
-    if (written && !framesDir.empty())
-        written = writeFrame(framePath(framesDir, frame), reader.width(), reader.height(),
-                             topDownRgb(pixels, reader.width(), reader.height(), reader.layout()));
-    reader.release();
-    if (written)
-        progress.frameDone();
-    return written;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Where the GL thread's time went, for TANNIX_RENDER_STAGES.
+struct DrawTimes {
+    double draw = 0;     // the spectrum, the plug-in's Render and the driver's binning of the frame
+    double raster = 0;   // waiting for the driver to finish drawing the frame
+    double readBack = 0; // starting the read-back (for llvmpipe, the copy itself)
+    double handOver = 0; // the frame before, from its pixel buffer on to the writer
+    double waiting = 0;  // for the writer to free a buffer: its pace when it is the slower
+};
+
+bool stagesWanted() {
+    const char *wanted = std::getenv("TANNIX_RENDER_STAGES");
+    return wanted && *wanted && std::string(wanted) != "0";
+}
+
+// Seconds of each stage, and the share of the run it took, on stderr: outputs are not touched.
+void sayStages(const DrawTimes &gl, const WriterTimes &writer, double total, long frames) {
+    auto line = [&](const char *name, double seconds) {
+        std::fprintf(stderr, "  %-34s %8.2f s %5.1f%%  %6.2f ms a frame\n", name, seconds,
+                     total > 0 ? 100 * seconds / total : 0.0, frames > 0 ? 1000 * seconds / frames : 0.0);
+    };
+    std::fprintf(stderr, "tannix-render: %ld frames in %.2f s\n", frames, total);
+    line("GL thread: draw", gl.draw);
+    line("GL thread: wait for the rasteriser", gl.raster);
+    line("GL thread: read-back", gl.readBack);
+    line("GL thread: hand-over", gl.handOver);
+    line("GL thread: wait for the writer", gl.waiting);
+    line("writer: into the encoder's pipe", writer.video);
+    line("writer: PNG files", writer.frames);
+    line("writer: wait for a frame", writer.waiting);
 }
 
 } // namespace
@@ -113,30 +119,82 @@ bool deliverFrame(PixelReader &reader, long frame, VideoWriter *video, const std
 int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
                    ScheduleSteering &steering, VideoWriter *video, const std::string &framesDir,
                    Progress &progress, std::vector<ScheduledScene> &shown) {
-    long delivered = 0;
+    const bool timed = stagesWanted();
+    const Clock::time_point began = Clock::now();
+    DrawTimes times;
+    FrameWriter writer(video, framesDir, reader.width(), reader.height(), reader.layout());
+    long handed = 0, released = 0;
+    // A stop of the writer's, which it explains itself; an interrupt needs no words.
+    auto writerStopped = [&] {
+        if (interruptSignal() == 0)
+            std::fprintf(stderr, "tannix-render: %s\n", writer.error().c_str());
+        return 1;
+    };
+    // A buffer for the frame just drawn: the oldest one's frame, handed on, must have been written.
+    auto makeRoom = [&] {
+        const Clock::time_point stage = Clock::now();
+        while (reader.inFlight() == reader.slots()) {
+            if (writer.waitForWritten(released + 1) <= released)
+                return false;
+            reader.release();
+            ++released;
+        }
+        times.waiting += secondsSince(stage);
+        return true;
+    };
+    // The oldest frame read back and not yet handed on, to the writer.
+    auto handOn = [&] {
+        const Clock::time_point stage = Clock::now();
+        const std::span<const uint8_t> pixels = reader.take();
+        ++handed;
+        if (pixels.size() != reader.frameBytes()) {
+            std::fprintf(stderr, "tannix-render: the GL driver did not hand over frame %ld\n", handed);
+            return false;
+        }
+        writer.push(pixels);
+        progress.frameDone();
+        times.handOver += secondsSince(stage);
+        return true;
+    };
     long started = 0;
     for (long frame = 0; frame < frameCount; ++frame) {
         if (interruptSignal() != 0)
             return 1;
+        Clock::time_point stage = Clock::now();
         const double moment = start + double(frame) / runner.fps();
         steering.beforeFrame(*director, moment);
         runner.render(moment);
         if (frame == 0 || director->scenesStarted() != started)
             shown.push_back({moment, currentRingPosition()});
         started = director->scenesStarted();
+        times.draw += secondsSince(stage);
+        if (timed) {
+            // Only to tell the two apart: the read-back waits for the drawing all the same.
+            stage = Clock::now();
+            glFinish();
+            times.raster += secondsSince(stage);
+        }
+        if (!makeRoom())
+            return writerStopped();
+        stage = Clock::now();
         reader.begin();
+        times.readBack += secondsSince(stage);
         // The frame before this one is handed on while the driver still finishes this one.
-        if (reader.inFlight() > 1 && !deliverFrame(reader, ++delivered, video, framesDir, progress))
+        if (reader.untaken() > 1 && !handOn())
             return 1;
     }
-    while (reader.inFlight() > 0)
-        if (!deliverFrame(reader, ++delivered, video, framesDir, progress))
+    while (reader.untaken() > 0)
+        if (!handOn())
             return 1;
+    if (!writer.finish())
+        return writerStopped();
     progress.finish();
     if (video && !video->finish()) {
         std::fprintf(stderr, "tannix-render: the video could not be finished: %s\n", video->error().c_str());
         return 1;
     }
+    if (timed)
+        sayStages(times, writer.times(), secondsSince(began), handed);
     return 0;
 }
 

@@ -43,11 +43,15 @@ int currentRingPosition();
 // That position and the scene's name, "13 Tunnel", or "?".
 std::string currentSceneLabel();
 
-// The frames from `start`, one every 1/fps seconds, read back through `reader`, into the video and/or the
-// frames folder (each may be absent), the director kept on the schedule by `steering`. Each scene the
-// director starts is added to `shown` with the moment of its first frame and the ring position the director
-// shows there: what was rendered, as the director tells it. Returns the exit status: 0, or 1 after saying on
-// stderr what failed.
+// Frames read back and not yet written that the frame path holds at most, each in a pixel buffer of the
+// PixelReader's: slack enough for a frame that draws or encodes slowly, few enough to cost little memory.
+inline constexpr int framesInFlight = 4;
+
+// The frames from `start`, one every 1/fps seconds, read back through `reader` (with framesInFlight slots)
+// and written on a thread of their own into the video and/or the frames folder (each may be absent), the
+// director kept on the schedule by `steering`. Each scene the director starts is added to `shown` with the
+// moment of its first frame and the ring position the director shows there: what was rendered, as the
+// director tells it. Returns the exit status: 0, or 1 after saying on stderr what failed.
 int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long frameCount,
                    ScheduleSteering &steering, VideoWriter *video, const std::string &framesDir,
                    Progress &progress, std::vector<ScheduledScene> &shown);

@@ -22,6 +22,7 @@
 #include "scene/SceneRing.h"
 #include "scene_schedule.h"
 #include "scene_title.h"
+#include "thread_split.h"
 #include "time_text.h"
 #include "video_folder.h"
 #include "video_writer.h"
@@ -223,6 +224,7 @@ winampVisModule *startPlugin(const Options &options, const MusicSource *music) {
         requestDisplaySize(options.size->width, options.size->height);
     vis->sRate = music ? music->sampleRate() : 44100;
     vis->nCh = music ? music->channels() : 2;
+    shareCoresWithRasteriser();
     if (vis->Init(vis) != 0) {
         complain("the visualisation could not start", failed);
         return nullptr;
@@ -258,7 +260,7 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
         return renderContactSheet(runner, span.sheetStarts, span.frames, outputs.sheet->temporaryPath(),
                                   progress);
     }
-    PixelReader reader;
+    PixelReader reader(framesInFlight);
     VideoWriter writer;
     const VideoFormat format = videoFormat(options);
     const CodecInfo &codec = codecInfo(format.codec);

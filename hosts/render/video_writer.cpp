@@ -6,6 +6,7 @@
 #include "video_writer.h"
 
 #include "output_file.h"
+#include "thread_split.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,6 +153,7 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
     if (format.container == Container::mp4 || format.container == Container::mov)
         args.insert(args.end(), {"-movflags", "+faststart"});
     // "file:", so that no name is taken for an option or for another of ffmpeg's protocols.
+    args.insert(args.end(), {"-threads", std::to_string(encoderThreads())});
     args.insert(args.end(), {"-f", containerInfo(format.container).muxer, "file:" + outputPath});
     std::vector<char *> argv;
     for (std::string &arg : args)

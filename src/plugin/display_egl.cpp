@@ -14,6 +14,7 @@
 #include "render/gl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -183,8 +184,36 @@ bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config) {
                               EGL_DEPTH_SIZE, 24,
                               EGL_NONE};
     // clang-format on
-    EGLint configs = 0;
-    return eglChooseConfig(display, request, &config, 1, &configs) && configs > 0;
+    // The sizes asked for are minimums, and EGL lists the deepest colour first: Mesa offers 10 bits a channel
+    // before 8. Such a frame draws and blends at another precision than the plug-in's 32-bit window on
+    // Windows, and every read-back of it converts pixel by pixel. Of the 8-bit ones, one with an alpha
+    // channel is read back as BGRA without any conversion (without one, the driver fills in the alpha of
+    // every pixel); the scenes never read the frame's alpha (no blend factor of theirs takes the
+    // destination's), so their pictures are the same either way.
+    EGLint count = 0;
+    if (!eglChooseConfig(display, request, nullptr, 0, &count) || count <= 0)
+        return false;
+    std::vector<EGLConfig> offered(size_t(count), nullptr);
+    if (!eglChooseConfig(display, request, offered.data(), count, &count) || count <= 0)
+        return false;
+    offered.resize(size_t(count));
+    auto bits = [&](EGLConfig candidate, EGLint attribute) {
+        EGLint value = -1;
+        eglGetConfigAttrib(display, candidate, attribute, &value);
+        return value;
+    };
+    auto eightBit = [&](EGLConfig candidate) {
+        return bits(candidate, EGL_RED_SIZE) == 8 && bits(candidate, EGL_GREEN_SIZE) == 8 &&
+               bits(candidate, EGL_BLUE_SIZE) == 8;
+    };
+    const auto withAlpha = std::find_if(offered.begin(), offered.end(), [&](EGLConfig candidate) {
+        return eightBit(candidate) && bits(candidate, EGL_ALPHA_SIZE) == 8;
+    });
+    const auto anyEightBit = std::find_if(offered.begin(), offered.end(), eightBit);
+    config = withAlpha != offered.end()     ? *withAlpha
+             : anyEightBit != offered.end() ? *anyEightBit
+                                            : offered[0];
+    return true;
 }
 
 std::string offscreenSizeProblem(int width, int height) {

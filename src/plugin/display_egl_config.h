@@ -8,5 +8,6 @@
 // neither starts.
 EGLDisplay openOffscreenDisplay();
 
-// An 8-bit RGB pbuffer configuration with a 24-bit depth buffer for desktop OpenGL; false when there is none.
+// An 8-bit RGB pbuffer configuration (with an 8-bit alpha channel where offered, which reads back fastest)
+// with a 24-bit depth buffer for desktop OpenGL; false when there is none.
 bool chooseOffscreenConfig(EGLDisplay display, EGLConfig &config);

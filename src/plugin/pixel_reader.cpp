@@ -6,6 +6,8 @@
 #include "plugin/display_egl.h"
 #include "render/gl.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename Function> Function lookup(const char *name) {
@@ -27,17 +29,10 @@ const BufferCalls &bufferCalls() {
     return calls;
 }
 
-// The layout the driver names as the one it reads in with the least work. Its type may be
-// UNSIGNED_INT_8_8_8_8_REV (llvmpipe's), which on our little-endian machines orders the bytes as
-// UNSIGNED_BYTE does. RGBA, which every driver reads, when it names something else.
-PixelLayout driversLayout() {
-    GLint format = 0, type = 0;
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
-    glGetError(); // a driver without the query leaves an error that is none of the scenes'
-    const bool bytes = type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_INT_8_8_8_8_REV;
-    return format == GL_BGRA && bytes ? PixelLayout::bgra : PixelLayout::rgba;
-}
+// BGRA: the byte order Mesa keeps 8-bit frames in (as most desktop drivers do), which it then copies row by
+// row; RGBA costs it a conversion of every pixel, although its implementation read format names RGBA
+// whatever the frame holds, so that query is no guide.
+constexpr PixelLayout readLayout = PixelLayout::bgra;
 
 GLenum glFormat(PixelLayout layout) { return layout == PixelLayout::bgra ? GL_BGRA : GL_RGBA; }
 
@@ -45,15 +40,15 @@ GLenum glFormat(PixelLayout layout) { return layout == PixelLayout::bgra ? GL_BG
 
 const char *ffmpegPixelFormat(PixelLayout layout) { return layout == PixelLayout::bgra ? "bgra" : "rgba"; }
 
-PixelReader::PixelReader() : pixelLayout(driversLayout()) {
+PixelReader::PixelReader(int slotCount)
+    : buffers(size_t(std::max(slotCount, 2)), 0u), mapped(buffers.size(), false), pixelLayout(readLayout) {
     surfaceSize(frameWidth, frameHeight);
     const BufferCalls &gl = bufferCalls();
     if (!gl.complete()) {
-        for (std::vector<uint8_t> &copy : copies)
-            copy.resize(frameBytes());
+        copies.assign(buffers.size(), std::vector<uint8_t>(frameBytes()));
         return;
     }
-    gl.gen(slots, buffers);
+    gl.gen(GLsizei(buffers.size()), buffers.data());
     for (unsigned buffer : buffers) {
         gl.bind(GL_PIXEL_PACK_BUFFER, buffer);
         gl.data(GL_PIXEL_PACK_BUFFER, GLsizeiptr(frameBytes()), nullptr, GL_STREAM_READ);
@@ -62,52 +57,58 @@ PixelReader::PixelReader() : pixelLayout(driversLayout()) {
 }
 
 PixelReader::~PixelReader() {
-    if (mapped)
+    while (pending > 0)
         release();
-    if (buffers[0] != 0)
-        bufferCalls().remove(slots, buffers);
+    if (copies.empty())
+        bufferCalls().remove(GLsizei(buffers.size()), buffers.data());
 }
 
 void PixelReader::begin() {
-    const int slot = (oldest + pending) % slots;
+    if (pending == slots())
+        return;
+    const int slot = slotOf(pending);
     ++pending;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (buffers[0] == 0) {
+    if (!copies.empty()) {
         glReadPixels(0, 0, frameWidth, frameHeight, glFormat(pixelLayout), GL_UNSIGNED_BYTE,
-                     copies[slot].data());
+                     copies[size_t(slot)].data());
         return;
     }
     const BufferCalls &gl = bufferCalls();
-    gl.bind(GL_PIXEL_PACK_BUFFER, buffers[slot]);
+    gl.bind(GL_PIXEL_PACK_BUFFER, buffers[size_t(slot)]);
     glReadPixels(0, 0, frameWidth, frameHeight, glFormat(pixelLayout), GL_UNSIGNED_BYTE, nullptr);
     gl.bind(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 std::span<const uint8_t> PixelReader::take() {
-    if (pending == 0)
+    if (untaken() == 0)
         return {};
-    if (buffers[0] == 0)
-        return copies[oldest];
+    const size_t slot = size_t(slotOf(taken));
+    ++taken;
+    if (!copies.empty())
+        return copies[slot];
     const BufferCalls &gl = bufferCalls();
-    gl.bind(GL_PIXEL_PACK_BUFFER, buffers[oldest]);
+    gl.bind(GL_PIXEL_PACK_BUFFER, buffers[slot]);
     const void *pixels = gl.map(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
     gl.bind(GL_PIXEL_PACK_BUFFER, 0);
-    mapped = pixels != nullptr;
+    mapped[slot] = pixels != nullptr;
     return {static_cast<const uint8_t *>(pixels), pixels ? frameBytes() : 0};
 }
 
 void PixelReader::release() {
     if (pending == 0)
         return;
-    if (mapped) {
+    const size_t slot = size_t(oldest);
+    if (mapped[slot]) {
         const BufferCalls &gl = bufferCalls();
-        gl.bind(GL_PIXEL_PACK_BUFFER, buffers[oldest]);
+        gl.bind(GL_PIXEL_PACK_BUFFER, buffers[slot]);
         gl.unmap(GL_PIXEL_PACK_BUFFER);
         gl.bind(GL_PIXEL_PACK_BUFFER, 0);
-        mapped = false;
+        mapped[slot] = false;
     }
-    oldest = (oldest + 1) % slots;
+    oldest = (oldest + 1) % slots();
     --pending;
+    taken = std::max(0, taken - 1);
 }
 
 std::vector<uint8_t> topDownRgb(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout) {

@@ -468,6 +468,94 @@ TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
     EXPECT_FALSE(fs::exists(folder / "out")) << "the folder made for the outputs goes with them";
 }
 
+// tannix-render with a stand-in for the ffmpeg program first on its PATH: a shell script of the test's. The
+// exit code; what it said goes to the log.
+int runWithEncoder(const fs::path &folder, const std::string &script, const std::string &arguments) {
+    fs::create_directories(folder / "encoder");
+    const fs::path stand_in = folder / "encoder" / "ffmpeg";
+    std::ofstream(stand_in) << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(stand_in, fs::perms::owner_all);
+    const std::string command = "env PATH=" + (folder / "encoder").string() + ":\"$PATH\" " + TANNIX_RENDER +
+                                " " + arguments + " >" + (folder / "log").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The frames cross to the encoder on a thread of their own, from buffers the drawing reuses: each one must
+// arrive whole, once, and in its place. The encoder here keeps what it is given; each of its frames must be
+// the PNG file of the same number (bottom row first, blue, green, red and alpha, as the driver reads them),
+// and frame k the last frame of a run of k frames, which has had no frame after it to be confused with
+// (the first runs never reuse a buffer; the last does).
+TEST_F(RenderCli, EveryFrameReachesTheEncoderWholeAndInItsPlace) {
+    const std::string clip = writeClip("clip.wav").string();
+    const fs::path raw = folder / "video.raw";
+    ASSERT_EQ(runWithEncoder(folder, "cat >'" + raw.string() + "'",
+                             clip + " -o " + (folder / "v.mp4").string() + " --frames " +
+                                 (folder / "all").string() + " --size 320x240 --fps 10"),
+              0)
+        << file(folder / "log");
+    const std::string video = file(raw);
+    const size_t frameBytes = 320 * 240 * 4;
+    ASSERT_EQ(video.size(), 20 * frameBytes);
+    ASSERT_EQ(entries(folder / "all").size(), 20u);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int n = 1; n <= 20; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", n);
+        int width = 0, height = 0;
+        frames.push_back(readPng((folder / "all" / name).string(), width, height));
+        ASSERT_EQ(frames.back().size(), 320u * 240 * 3) << name;
+        // The video's frame in the PNG's order: top row first, red, green, blue.
+        std::vector<uint8_t> sent(320 * 240 * 3);
+        for (size_t y = 0; y < 240; ++y)
+            for (size_t x = 0; x < 320; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    sent[(y * 320 + x) * 3 + c] =
+                        uint8_t(video[size_t(n - 1) * frameBytes + ((239 - y) * 320 + x) * 4 + 2 - c]);
+        EXPECT_TRUE(sent == frames.back()) << "the encoder's frame " << n;
+    }
+    for (const int count : {1, 2, 3, 9}) {
+        const fs::path out = folder / ("first-" + std::to_string(count));
+        ASSERT_EQ(run(clip + " --frames " + out.string() + " --duration " + std::to_string(count / 10.0) +
+                      " --size 320x240 --fps 10"),
+                  0)
+            << file(folder / "log");
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", count);
+        int width = 0, height = 0;
+        EXPECT_TRUE(readPng((out / name).string(), width, height) == frames[size_t(count - 1)])
+            << "frame " << count;
+        EXPECT_FALSE(frames[size_t(count - 1)] == frames[size_t(count)])
+            << "frames " << count << " and after";
+    }
+}
+
+// An encoder that dies part way (a full disk, a crash) ends the run with one line that says so, status 1,
+// and none of its outputs.
+TEST_F(RenderCli, AnEncoderThatDiesPartWayEndsTheRunWithOneLineAndNoOutput) {
+    const std::string clip = writeClip("clip.wav").string();
+    struct Case {
+        const char *script; // after reading a frame and a half of 640 × 480
+        const char *said;
+    } cases[] = {
+        {"echo 'out.mp4: No space left on device' >&2; exit 1",
+         "tannix-render: the video stopped: ffmpeg failed (exit status 1): out.mp4: No space left on "
+         "device\n"},
+        {"kill -KILL $$", "tannix-render: the video stopped: ffmpeg failed (killed by Killed)\n"},
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(folder / "out");
+        fs::create_directories(folder / "out");
+        EXPECT_EQ(runWithEncoder(folder, std::string("head -c 1843200 >/dev/null; ") + c.script,
+                                 clip + " -o " + (folder / "out" / "v.mp4").string() + " --frames " +
+                                     (folder / "out" / "frames").string() + " --size 640x480 --fps 10"),
+                  1)
+            << c.script;
+        EXPECT_EQ(file(folder / "log"), c.said);
+        EXPECT_EQ(entries(folder / "out"), std::vector<fs::path>{}) << c.script;
+    }
+}
+
 // What runs with the folder's name in its command line: a renderer, a job of a folder run or an encoder
 // writing there.
 std::vector<std::string> processesMentioning(const fs::path &folder) {
