@@ -22,22 +22,6 @@
 
 namespace {
 
-// As many rows, as long, as the player's table of keys (the player's own library brings the SDL display).
-const std::vector<KeyRow> keys = {
-    {"", "Keys (F1 hides them)"},
-    {"Right / Left", "next / previous scene"},
-    {"H", "hold the scene"},
-    {"S", "freeze the level while held"},
-    {"F7 / F8", "less / more gain"},
-    {"F9 / F10", "move the band's start"},
-    {"F11 / F12", "move the band's end"},
-    {"Space", "reset gain and band"},
-    {"N / P", "next / previous file"},
-    {"Alt+Enter", "window or fullscreen"},
-    {"F1", "these keys"},
-    {"Escape", "quit"},
-};
-
 void OverlayFrame(benchmark::State &state) {
     platform::setMessageAnswerer([](const platform::MessageRequest &) { return int(platform::answerNo); });
     platform::setVirtualClock(uint64_t(3600) * 1000000u);
@@ -54,7 +38,7 @@ void OverlayFrame(benchmark::State &state) {
         if (state.range(0) >= 1)
             text.notes = {"1 Cube stack"};
         if (state.range(0) >= 2)
-            text.keys = keys;
+            text.keys = keyTable();
         const auto overlay = std::make_unique<TextOverlay>();
         const auto frame = [&] {
             vis->Render(vis);

@@ -26,6 +26,9 @@ struct KeyRow {
     bool operator==(const KeyRow &) const = default;
 };
 
+// The player's keys and the plug-in's, as F1 shows them.
+const std::vector<KeyRow> &keyTable();
+
 // What one frame shows; UTF-8. Characters the font's code page lacks show as '?'.
 struct OverlayText {
     std::vector<std::string> notes; // top left, one line each

@@ -82,3 +82,13 @@ std::string clockText(double seconds) {
         std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", minutes, whole % 60, milliseconds % 1000);
     return text;
 }
+
+std::string wholeClockText(double seconds) {
+    const long whole = std::lround(seconds);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}

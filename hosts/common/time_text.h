@@ -14,3 +14,6 @@ std::optional<double> parseTime(std::string_view text);
 // "0:02.000", "1:35.500", "1:02:03.000": minutes and seconds to the millisecond, hours only where there are
 // any.
 std::string clockText(double seconds);
+
+// "0:26", "3:00:00": to the nearest whole second, as a player shows a length or a progress line the time.
+std::string wholeClockText(double seconds);

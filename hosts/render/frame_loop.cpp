@@ -18,6 +18,7 @@
 #include "render/gl.h"
 #include "scene/SceneDirector.h"
 #include "scene/SceneRing.h"
+#include "time_text.h"
 #include "video_writer.h"
 
 #include <algorithm>
@@ -37,14 +38,6 @@ struct Picture {
     double spread = 0; // brightnessSpread
     double moment = 0; // seconds into the music
 };
-
-// "0:26"
-std::string minutesAndSeconds(double seconds) {
-    const long whole = std::lround(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
-}
 
 } // namespace
 
@@ -229,7 +222,7 @@ int renderContactSheet(FrameRunner &runner, const std::vector<double> &starts, l
                 best = std::move(picture);
         }
         sheet.add(best.pixels, best.width, best.height,
-                  currentSceneLabel() + ", " + minutesAndSeconds(best.moment));
+                  currentSceneLabel() + ", " + wholeClockText(best.moment));
         runner.render(starts.back() + double(framesPerPlay) / runner.fps(), true); // on to the next scene
         progress.frameDone();
     }

@@ -234,3 +234,15 @@ void dieOfInterrupt() {
     std::raise(signal);
     std::_Exit(128 + signal);
 }
+
+std::string lastLineOf(int descriptor) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; (n = ::pread(descriptor, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, size_t(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const size_t line = text.find_last_of('\n');
+    return line == std::string::npos ? text : text.substr(line + 1);
+}

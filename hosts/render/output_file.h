@@ -81,6 +81,10 @@ struct FileIdentity {
 std::optional<FileIdentity> identityOf(const std::string &path); // none when nothing is there
 std::optional<FileIdentity> identityOf(int descriptor);
 
+// The last line written to the log file behind `descriptor` (read from its start, whatever its offset),
+// without its line ending; "" for an empty log.
+std::string lastLineOf(int descriptor);
+
 // Installs the SIGINT, SIGTERM and SIGHUP handlers (and ignores SIGPIPE, so that a dead encoder is an error
 // value).
 void installInterruptHandlers();

@@ -1,20 +1,10 @@
 // progress.cpp — the time left is the time per frame so far times the frames to go.
 #include "progress.h"
+#include "time_text.h"
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-std::string clockText(double seconds) {
-    const long whole = long(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
-}
-
-} // namespace
 
 Progress::Progress(bool shown, long totalFrames, double fps, int report)
     : shown(shown), report(report), total(totalFrames > 0 ? totalFrames : 1), fps(fps),
@@ -62,6 +52,7 @@ void Progress::draw() {
     const double left = done > 0 ? elapsed / double(done) * double(total - done) : 0.0;
     const double realTime = elapsed > 0 ? double(done) / fps / elapsed : 0.0;
     std::fprintf(stderr, "\rtannix-render [%s] %3d%%  %s elapsed  %s left  %.2fx real time ", bar.c_str(),
-                 int(fraction * 100), clockText(elapsed).c_str(), clockText(left).c_str(), realTime);
+                 int(fraction * 100), wholeClockText(elapsed).c_str(), wholeClockText(left).c_str(),
+                 realTime);
     std::fflush(stderr);
 }

@@ -9,6 +9,8 @@
 #include "audio_file.h"
 #include "options.h"
 #include "output_file.h"
+#include "thread_split.h"
+#include "time_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,27 +75,8 @@ long framesOf(const Options &options, const AudioFile &music) {
 
 // The last line a job said, without the program's name.
 std::string lastLine(int log) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    for (off_t at = 0; (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n)
-        text.append(buffer, size_t(n));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const size_t line = text.find_last_of('\n');
-    text = line == std::string::npos ? text : text.substr(line + 1);
-    const std::string prefix = "tannix-render: ";
+    const std::string text = lastLineOf(log), prefix = "tannix-render: ";
     return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
-}
-
-std::string clockText(double seconds) {
-    const long whole = long(seconds + 0.5);
-    char text[32];
-    if (whole >= 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
 }
 
 class Folder {
@@ -237,8 +220,8 @@ void Folder::draw() {
     const int filled = int(fraction * width);
     std::fprintf(stderr, "\rtannix-render [%s%s] %3d%%  %zu of %zu videos  %s elapsed  %s left ",
                  std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '-').c_str(),
-                 int(fraction * 100), size_t(made + failures), songs.size(), clockText(elapsed).c_str(),
-                 fraction > 0 ? clockText(left).c_str() : "?");
+                 int(fraction * 100), size_t(made + failures), songs.size(), wholeClockText(elapsed).c_str(),
+                 fraction > 0 ? wholeClockText(left).c_str() : "?");
     std::fflush(stderr);
 }
 
@@ -282,16 +265,6 @@ int Folder::run(int jobs) {
     if (interruptSignal() != 0)
         return failed;
     return failures > 0 ? failed : done;
-}
-
-// The cores this process may run on: a batch job or taskset given two of a machine's many gets the jobs
-// two serve, where std::thread::hardware_concurrency counts every core the machine has.
-unsigned coresGiven() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -365,7 +338,7 @@ int renderVideoFolder(const Options &options) {
             names += (names.empty() ? "" : ", ") + name;
         std::printf("passed over, no music in them: %s\n", names.c_str());
     }
-    const int jobs = options.jobs.value_or(defaultJobs(coresGiven()));
+    const int jobs = options.jobs.value_or(defaultJobs(unsigned(coresAllowed())));
     Folder folder(options, std::move(toMake));
     for (const std::string &line : unreadable)
         folder.failedBeforehand(line);

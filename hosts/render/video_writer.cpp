@@ -243,17 +243,7 @@ bool VideoWriter::finish() {
 
 // ": " and the last line ffmpeg wrote, if it wrote any.
 std::string VideoWriter::ffmpegSaid() const {
-    if (log < 0)
-        return "";
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    for (off_t at = 0; (n = ::pread(log, buffer, sizeof buffer, at)) > 0; at += n)
-        text.append(buffer, size_t(n));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const size_t line = text.find_last_of('\n');
-    text = line == std::string::npos ? text : text.substr(line + 1);
+    const std::string text = log < 0 ? "" : lastLineOf(log);
     return text.empty() ? "" : ": " + text;
 }
 

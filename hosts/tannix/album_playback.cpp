@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "plugin/display_sdl.h"
+#include "time_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,16 +40,6 @@ class DeviceLock {
 };
 
 } // namespace
-
-std::string minutesAndSeconds(double seconds) {
-    const long whole = std::lround(seconds);
-    char text[32];
-    if (whole >= 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
-}
 
 std::optional<LoadedTrack> readFirstTrack(Playlist &playlist) {
     for (std::optional<size_t> position = playlist.first(); position; position = playlist.after(*position)) {
@@ -285,8 +276,7 @@ void AlbumPlayback::announce() {
         place = " (" + std::to_string(playlist.placeInPass(now->position)) + " of " +
                 std::to_string(playlist.fileCount()) + ")";
     const double seconds = track ? double(track->reader->frames()) / track->reader->sampleRate() : 0.0;
-    std::printf("tannix: playing '%s'%s, %s\n", file.c_str(), place.c_str(),
-                minutesAndSeconds(seconds).c_str());
+    std::printf("tannix: playing '%s'%s, %s\n", file.c_str(), place.c_str(), wholeClockText(seconds).c_str());
     std::fflush(stdout);
     note = std::filesystem::path(file).filename().string();
 }

@@ -113,7 +113,7 @@ class AlbumPlayback final : public AudioSource {
 
     size_t starts = 0;
     int announcedTrack = -1; // the id of the track whose start was last announced
-    std::string note; // the window title's: the name of the file heard
+    std::string note;        // the window title's: the name of the file heard
     SpectrumAnalyser analyser;
     std::vector<float> window; // the frames the analyser reads, channels wide
     bool ended = false;
@@ -122,6 +122,3 @@ class AlbumPlayback final : public AudioSource {
 // Opens the files in play order until one can be read, saying in one line on stderr why each one before it
 // cannot. None when no file can be read; those files are then marked unreadable.
 std::optional<LoadedTrack> readFirstTrack(Playlist &playlist);
-
-// "3:12", or "3:00:00" from an hour on, now that files of any length play
-std::string minutesAndSeconds(double seconds);

@@ -31,6 +31,7 @@
 #include "scene/SceneRing.h"
 #include "scene_schedule.h"
 #include "text_overlay.h"
+#include "time_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -246,7 +247,7 @@ std::unique_ptr<AudioSource> openPlayback(const PlayerOptions &options, int &sta
     if (options.musicFiles.empty()) {
         std::unique_ptr<MusicSource> demo = openDemoTrack();
         const bool sound = startSound();
-        std::printf("tannix: playing the demo track, %s\n", minutesAndSeconds(demo->seconds()).c_str());
+        std::printf("tannix: playing the demo track, %s\n", wholeClockText(demo->seconds()).c_str());
         return std::make_unique<FilePlayback>(std::move(demo), openDemoTrack(), sound);
     }
     Playlist playlist(options.musicFiles, options.shuffle, options.loop, shuffleSeed());

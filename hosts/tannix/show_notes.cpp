@@ -69,24 +69,6 @@ std::string bandText(int bandStart, int bandEnd) {
     return bandStart == defaults.bandStart && bandEnd == defaults.bandEnd ? text : text + spaceResets;
 }
 
-const std::vector<KeyRow> &keyTable() {
-    static const std::vector<KeyRow> table = {
-        {"", "Keys (F1 hides them)"},
-        {"Right / Left", "next / previous scene"},
-        {"H", "hold the scene"},
-        {"S", "freeze the level while held"},
-        {"F7 / F8", "less / more gain"},
-        {"F9 / F10", "move the band's start"},
-        {"F11 / F12", "move the band's end"},
-        {"Space", "reset gain and band"},
-        {"N / P", "next / previous file"},
-        {"Alt+Enter", "window or fullscreen"},
-        {"F1", "these keys"},
-        {"Escape", "quit"},
-    };
-    return table;
-}
-
 void ShowNotes::note(Kind kind, std::string text, double until) {
     Note &n = notes[kind];
     if (n.text != text)

@@ -32,9 +32,6 @@ std::string titleNote(const std::string &musicNote, const ShowState &show);
 std::string gainText(float gain);
 std::string bandText(int bandStart, int bandEnd);
 
-// The player's keys and the plug-in's, as F1 shows them.
-const std::vector<KeyRow> &keyTable();
-
 class ShowNotes {
   public:
     static constexpr double noteSeconds = 2.0;

@@ -177,13 +177,6 @@ TEST(SignalWatch, QuietOnlyAfterThePatienceWithNothingAboveTheThreshold) {
     EXPECT_TRUE(watch.quiet(16.5));
 }
 
-TEST(AlbumPlayback, AFilesLengthIsSaidInMinutesOrFromAnHourOnInHours) {
-    const std::pair<double, const char *> cases[] = {
-        {0.0, "0:00"}, {192.4, "3:12"}, {3599.4, "59:59"}, {3725.0, "1:02:05"}, {10800.0, "3:00:00"}};
-    for (const auto &[seconds, said] : cases)
-        EXPECT_EQ(minutesAndSeconds(seconds), said) << seconds;
-}
-
 class DummyAudio : public testing::Test {
   protected:
     static void SetUpTestSuite() {

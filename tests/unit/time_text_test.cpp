@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -61,3 +62,12 @@ TEST(TimeText, ClockTextToTheMillisecond) {
 }
 
 } // namespace
+
+// A file's length in the player, a progress line's times: whole seconds, hours only from an hour on.
+TEST(TimeText, WholeSecondsAreSaidInMinutesOrFromAnHourOnInHours) {
+    const std::pair<double, const char *> cases[] = {{0.0, "0:00"},        {192.4, "3:12"},
+                                                     {3599.4, "59:59"},    {3725.0, "1:02:05"},
+                                                     {10800.0, "3:00:00"}, {59.5, "1:00"}};
+    for (const auto &[seconds, said] : cases)
+        EXPECT_EQ(wholeClockText(seconds), said) << seconds;
+}
