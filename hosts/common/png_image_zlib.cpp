@@ -14,9 +14,10 @@ std::vector<uint8_t> pngImageData(const std::vector<uint8_t> &rgb, int width, in
     for (size_t y = 0; y < size_t(height); ++y) {
         uint8_t *out = &raw[y * (stride + 1)];
         const uint8_t *row = &rgb[y * stride];
+        const uint8_t *above = y > 0 ? &rgb[(y - 1) * stride] : nullptr;
         out[0] = 2; // Up
         for (size_t i = 0; i < stride; ++i)
-            out[1 + i] = uint8_t(row[i] - (y > 0 ? row[i - stride] : 0));
+            out[1 + i] = uint8_t(row[i] - (above ? above[i] : 0));
     }
     z_stream stream{};
     deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE);

@@ -157,8 +157,13 @@ TEST_F(TextOverlayGL, LeavesStateSetOutOfItsWayAndDrawsThroughIt) {
              multitexture.activeTexture(GL_TEXTURE1);
              glEnable(GL_TEXTURE_2D);
              glBindTexture(GL_TEXTURE_2D, texture);
+             // Uploaded under the default unpacking: the cases before left rows of 7 pixels, 3 skipped.
              const GLubyte black[4] = {0, 0, 0, 255};
+             glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+             glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
              glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+             glPopClientAttrib();
              glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
              glMatrixMode(GL_TEXTURE);
              glTranslatef(0.25f, 0.5f, 0.0f);
