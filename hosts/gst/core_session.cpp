@@ -52,9 +52,8 @@ std::string CoreSession::start(int w, int h, const std::string &dataDir, MusicSo
     vis = module;
     width = w;
     height = h;
-    spectrum.emplace(music);
+    runner.emplace(*vis, FrameRate{}, &music, SyntheticSignal::silent);
     firstFrame = true;
-    drawn = 0;
     rows.assign(size_t(w) * size_t(h) * 4, 0);
     return "";
 }
@@ -64,44 +63,37 @@ void CoreSession::stop() {
         return;
     vis->Quit(vis);
     vis = nullptr;
-    spectrum.reset();
+    runner.reset();
 }
 
 void CoreSession::setMusic(MusicSource &music) {
-    if (vis)
-        spectrum.emplace(music);
+    if (runner)
+        runner->setMusic(music);
 }
 
 void CoreSession::setSchedule(const SceneSchedule &schedule) { steering.emplace(schedule); }
-
-void CoreSession::drawFrame(double seconds, FrameRate rate) {
-    spectrum->fill(*vis, seconds);
-    display.keyState[vkRight] = 0;
-    vis->Render(vis);
-    platform::advanceVirtualClock(rate.microsecondsAt(drawn + 1) - rate.microsecondsAt(drawn));
-    ++drawn;
-}
 
 void CoreSession::render(int64_t frame, FrameRate rate, bool hold, float gain, uint8_t *pixels, int stride,
                          bool bgrx) {
     if (!vis || !director)
         return;
     if (!steering)
-        steering.emplace(SceneSchedule{ringFrom(1, int(sceneRing().size())), 40.0});
+        steering.emplace(SceneSchedule{ringFrom(1, int(sceneRing().size()))});
+    runner->setRate(rate);
     const double seconds = rate.moment(frame);
     if (firstFrame) {
         firstFrame = false;
         const SceneSchedule &schedule = steering->schedule();
         const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(seconds)));
         steering->reachFirstScene(*director, seconds, [&](int unseen) {
-            drawFrame(seconds - rate.moment(onTheWay - unseen), rate);
+            runner->render(seconds - rate.moment(onTheWay - unseen));
         });
     }
     controls.gain = std::clamp(gain, 0.0f, largestGain);
     if (director->holding() != hold)
         director->toggleHold();
     steering->beforeFrame(*director, seconds);
-    drawFrame(seconds, rate);
+    runner->render(seconds);
 
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, bgrx ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

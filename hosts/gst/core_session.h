@@ -9,8 +9,8 @@
 #pragma once
 
 #include "frame_rate.h"
+#include "frame_runner.h"
 #include "music_source.h"
-#include "music_spectrum.h"
 #include "scene_schedule.h"
 
 #include <cstdint>
@@ -44,14 +44,11 @@ class CoreSession {
     void render(int64_t frame, FrameRate rate, bool hold, float gain, uint8_t *pixels, int stride, bool bgrx);
 
   private:
-    void drawFrame(double seconds, FrameRate rate);
-
     winampVisModule *vis = nullptr;
     int width = 0, height = 0;
-    std::optional<MusicSpectrum> spectrum;
+    std::optional<FrameRunner> runner; // its clock counts the Renders since Init, the unseen ones too
     std::optional<ScheduleSteering> steering;
     bool firstFrame = true;
-    uint64_t drawn = 0;        // Renders since Init, the unseen ones on the way to the first scene too
     std::vector<uint8_t> rows; // one frame as GL reads it, bottom row first
 };
 

@@ -41,7 +41,7 @@ namespace {
 struct Settings {
     int scene = 1;
     std::string scenes;
-    double sceneSeconds = 40.0;
+    double sceneSeconds = SceneSchedule{}.secondsEach;
     bool hold = false;
     float gain = 1.0f;
     std::string data;
@@ -537,7 +537,7 @@ static void gst_tannix_class_init(GstTannixClass *klass) {
         g_param_spec_double("scene-seconds", "Seconds per scene",
                             "How long each scene of the list is shown, in seconds of the music (as "
                             "tannix-render's --scene-seconds)",
-                            0.001, 1e9, 40.0, flags));
+                            0.001, 1e9, SceneSchedule{}.secondsEach, flags));
     g_object_class_install_property(
         object, propHold,
         g_param_spec_boolean("hold", "Hold",

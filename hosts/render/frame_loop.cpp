@@ -50,31 +50,7 @@ std::string currentSceneLabel() {
     return position > 0 ? std::to_string(position) + " " + sceneRing()[size_t(position - 1)].name : "?";
 }
 
-FrameRunner::FrameRunner(winampVisModule &vis, FrameRate fps, MusicSource *music, SyntheticSignal signal)
-    : vis(vis), rate(fps), signal(signal) {
-    if (music)
-        spectrum.emplace(*music);
-}
-
-void FrameRunner::render(double seconds, bool rightDown) {
-    if (spectrum)
-        spectrum->fill(vis, seconds);
-    else
-        fillSyntheticSignal(vis, signal, seconds);
-    display.keyState[vkRight] = rightDown ? 1 : 0;
-    vis.Render(&vis);
-    display.keyState[vkRight] = 0;
-    platform::advanceVirtualClock(rate.microsecondsAt(frames + 1) - rate.microsecondsAt(frames));
-    ++frames;
-}
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Where the GL thread's time went, for TANNIX_RENDER_STAGES.
 struct DrawTimes {
@@ -113,7 +89,7 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
                    ScheduleSteering &steering, VideoWriter *video, const std::string &framesDir,
                    Progress &progress, std::vector<ScheduledScene> &shown) {
     const bool timed = stagesWanted();
-    const Clock::time_point began = Clock::now();
+    const StageClock::time_point began = StageClock::now();
     DrawTimes times;
     FrameWriter writer(video, framesDir, reader.width(), reader.height(), reader.layout());
     long handed = 0, released = 0;
@@ -125,7 +101,7 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
     };
     // A buffer for the frame just drawn: the oldest one's frame, handed on, must have been written.
     auto makeRoom = [&] {
-        const Clock::time_point stage = Clock::now();
+        const StageClock::time_point stage = StageClock::now();
         while (reader.inFlight() == reader.slots()) {
             if (writer.waitForWritten(released + 1) <= released)
                 return false;
@@ -137,7 +113,7 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
     };
     // The oldest frame read back and not yet handed on, to the writer.
     auto handOn = [&] {
-        const Clock::time_point stage = Clock::now();
+        const StageClock::time_point stage = StageClock::now();
         const std::span<const uint8_t> pixels = reader.take();
         ++handed;
         if (pixels.size() != reader.frameBytes()) {
@@ -153,8 +129,8 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
     for (long frame = 0; frame < frameCount; ++frame) {
         if (interruptSignal() != 0)
             return 1;
-        Clock::time_point stage = Clock::now();
-        const double moment = start + double(frame) / runner.fps();
+        StageClock::time_point stage = StageClock::now();
+        const double moment = start + runner.frameRate().moment(frame);
         steering.beforeFrame(*director, moment);
         runner.render(moment);
         if (frame == 0 || director->scenesStarted() != started)
@@ -163,13 +139,13 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
         times.draw += secondsSince(stage);
         if (timed) {
             // Only to tell the two apart: the read-back waits for the drawing all the same.
-            stage = Clock::now();
+            stage = StageClock::now();
             glFinish();
             times.raster += secondsSince(stage);
         }
         if (!makeRoom())
             return writerStopped();
-        stage = Clock::now();
+        stage = StageClock::now();
         reader.begin();
         times.readBack += secondsSince(stage);
         // The frame before this one is handed on while the driver still finishes this one.

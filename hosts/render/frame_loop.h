@@ -1,14 +1,9 @@
-// frame_loop.h — the plug-in run frame by frame, as a Winamp host runs it, under a virtual clock that moves
-// by exactly one frame per frame: before each Render the module record gets the spectrum and waveform of the
-// music at that frame's moment. However slowly a frame renders, the scenes see the same times and the same
-// audio, so the same options give the same frames on every run.
+// frame_loop.h — the renderer's frames, drawn by a FrameRunner (frame_runner.h) one frame per frame of the
+// video, read back and handed to the writer thread; and the contact sheet's search for each scene's picture.
 #pragma once
 
-#include "frame_rate.h"
-#include "music_source.h"
-#include "music_spectrum.h"
+#include "frame_runner.h"
 #include "scene_schedule.h"
-#include "synthetic_signal.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,24 +14,6 @@ struct winampVisModule;
 class PixelReader;
 class Progress;
 class VideoWriter;
-
-class FrameRunner {
-  public:
-    // music null: the synthetic signal instead of music. The runner reads the music from here on.
-    FrameRunner(winampVisModule &vis, FrameRate fps, MusicSource *music, SyntheticSignal signal);
-
-    // One Render for the moment `seconds` into the music, with the Right arrow down or not.
-    void render(double seconds, bool rightDown = false);
-
-    double fps() const { return rate.perSecond(); }
-
-  private:
-    winampVisModule &vis;
-    FrameRate rate;
-    std::optional<MusicSpectrum> spectrum;
-    SyntheticSignal signal;
-    uint64_t frames = 0;
-};
 
 // The ring position (1 on) of the scene the director is showing; 0 before Init or on an empty ring.
 int currentRingPosition();

@@ -13,12 +13,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 std::string framePath(const std::string &dir, long frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
@@ -81,7 +75,7 @@ WriterTimes FrameWriter::times() const {
 void FrameWriter::run() {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-        const Clock::time_point idle = Clock::now();
+        const StageClock::time_point idle = StageClock::now();
         while (queued.empty() && !closing)
             changed.wait(hold);
         spent.waiting += secondsSince(idle);
@@ -106,11 +100,11 @@ void FrameWriter::run() {
 // On the writer's thread: the lock is not held, and `failure` is set under it.
 bool FrameWriter::write(std::span<const uint8_t> frame, long number) {
     std::string failed;
-    Clock::time_point start = Clock::now();
+    StageClock::time_point start = StageClock::now();
     if (video && !video->write(frame))
         failed = "the video stopped: " + video->error();
     const double videoSeconds = secondsSince(start);
-    start = Clock::now();
+    start = StageClock::now();
     if (failed.empty() && !framesDir.empty()) {
         const std::string path = framePath(framesDir, number);
         if (!writePng(path, width, height, topDownRgb(frame, width, height, layout)))

@@ -12,6 +12,7 @@
 
 #include "plugin/pixel_reader.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,12 @@
 #include <thread>
 
 class VideoWriter;
+
+// The stages' timers, for TANNIX_RENDER_STAGES.
+using StageClock = std::chrono::steady_clock;
+inline double secondsSince(StageClock::time_point start) {
+    return std::chrono::duration<double>(StageClock::now() - start).count();
+}
 
 // Where each stage of the frame path spent its time, for TANNIX_RENDER_STAGES.
 struct WriterTimes {

@@ -239,7 +239,7 @@ std::vector<Chapter> chaptersOf(const Options &options, const Span &span) {
         scenesOfSpan(sceneSchedule(options), span.start, span.frames, options.fps);
     std::vector<Chapter> chapters;
     for (const ScheduledScene &scene : scenes) {
-        const long first = std::lround((scene.start - span.start) * options.fps.perSecond());
+        const long first = options.fps.framesIn(scene.start - span.start);
         if (!chapters.empty())
             chapters.back().end = first;
         chapters.push_back({first, span.frames, sceneTitle(scene.position)});

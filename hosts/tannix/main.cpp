@@ -110,13 +110,12 @@ void drawUnseenFrame(winampVisModule &vis) {
 
 // A line for each scene as it starts, by the schedule, a key or the plug-in's own running time: which ring
 // position is which scene, for a list of one's own.
-void sayEachSceneStart(long &started) {
-    if (director->scenesStarted() == started)
+void sayEachSceneStart(const ShowState &show, long &started) {
+    if (show.starts == started)
         return;
-    started = director->scenesStarted();
-    const int position = ringPositionShown(*director);
-    if (position > 0) {
-        std::printf("tannix: scene %d, %s\n", position, sceneRing()[size_t(position - 1)].name);
+    started = show.starts;
+    if (show.position > 0) {
+        std::printf("tannix: scene %d, %s\n", show.position, sceneRing()[size_t(show.position - 1)].name);
         std::fflush(stdout); // for whoever follows the lines through a pipe, as each scene starts
     }
 }
@@ -183,13 +182,13 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         if (audio.finished())
             return Ending::musicEnded;
         audio.fill(vis);
-        setWindowTitleNote(titleNote(audio.titleNote(), currentShowState()));
         ++frames;
         if (steering)
             steering->beforeFrame(*director, clock.seconds());
         const bool escaped = vis.Render(&vis) != 0;
-        setWindowTitleNote(titleNote(audio.titleNote(), currentShowState()));
-        sayEachSceneStart(started);
+        const ShowState show = currentShowState();
+        setWindowTitleNote(titleNote(audio.titleNote(), show));
+        sayEachSceneStart(show, started);
         loudestLevel = std::max(loudestLevel, controls.level);
         if (escaped)
             return Ending::visualisation;

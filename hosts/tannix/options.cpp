@@ -87,8 +87,6 @@ const char playerUsage[] =
     "ends it in a message box. Ctrl+C, SIGTERM and closing the start-up question end it at once, even while\n"
     "a dialog waits.\n";
 
-namespace {
-
 std::optional<long> wholeNumber(std::string_view text) {
     long value = 0;
     const char *end = text.data() + text.size();
@@ -97,6 +95,8 @@ std::optional<long> wholeNumber(std::string_view text) {
         return std::nullopt;
     return value;
 }
+
+namespace {
 
 OptionError parseSize(std::string_view text, PlayerOptions &options) {
     options.size = parseDisplaySize(text);

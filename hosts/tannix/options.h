@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -79,5 +80,8 @@ std::string describeOptionError(const ParsedOptions &parsed);
 
 // The schedule the options ask for; none where the plug-in is left to run its own ring.
 std::optional<SceneSchedule> sceneSchedule(const PlayerOptions &options);
+
+// The whole text as a number from 0 on, as the command line and the settings file take counts; none else.
+std::optional<long> wholeNumber(std::string_view text);
 
 extern const char playerUsage[];

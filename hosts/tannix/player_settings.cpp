@@ -2,11 +2,13 @@
 // the player does not take.
 #include "player_settings.h"
 
+#include "options.h"
+
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -26,12 +28,10 @@ std::string lowered(std::string text) {
 }
 
 std::optional<int> displayNumber(std::string_view text) {
-    int value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 0)
+    const std::optional<long> number = wholeNumber(text);
+    if (!number || *number > std::numeric_limits<int>::max())
         return std::nullopt;
-    return value;
+    return int(*number);
 }
 
 // Takes one "name = value" into the settings; what is not understood, as the rest of its note.

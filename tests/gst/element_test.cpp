@@ -3,11 +3,11 @@
 // mid-stream, state changes up and down, a second element in the process, and what it does without pictures
 // or EGL.
 #include "audio_file.h"
+#include "picture_files.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -119,20 +119,6 @@ class Pipeline {
 
 GstClockTime frameTime(int64_t frame, int fps) {
     return gst_util_uint64_scale(guint64(frame), GST_SECOND, guint64(fps));
-}
-
-std::vector<uint8_t> readPng(const std::string &path, int &width, int &height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    width = int(image.width);
-    height = int(image.height);
-    return rgb;
 }
 
 // A frame's RGB bytes from RGBx or BGRx.
@@ -257,7 +243,7 @@ TEST_P(SameFrames, AsTannixRenderByteForByte) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05zu.png", n + 1);
         int width = 0, height = 0;
-        const std::vector<uint8_t> rendered = readPng((frames / name).string(), width, height);
+        const std::vector<uint8_t> rendered = readPicture((frames / name).string(), width, height);
         ASSERT_EQ(got[n].format, c.format);
         ASSERT_EQ(got[n].pts, frameTime(int64_t(n), c.fps)) << "frame " << n;
         ASSERT_TRUE(rgbOf(got[n]) == rendered) << "frame " << n << " differs from " << name;
