@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -95,9 +96,25 @@ bool hasPresets(Codec codec) { return codec != Codec::prores && codec != Codec::
 
 Codec defaultCodec(Container container) { return container == Container::webm ? Codec::vp9 : Codec::h264; }
 
+bool inYuv(Codec codec) { return std::string_view(codecInfo(codec).pixelFormat).starts_with("yuv"); }
+
+std::string videoFilter(const VideoFormat &format) {
+    if (!inYuv(format.codec))
+        return "vflip";
+    // BT.709 in television range, and said so in the stream (videoArguments): left unsaid, players take
+    // BT.709 for pictures of 720 lines and more and BT.601 for smaller ones, so that ffmpeg's default
+    // (BT.601, unsaid) shifted the colours of every HD video.
+    // ProRes takes the colour space from the frames, the others from the options.
+    return "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv,"
+           "setparams=range=tv:color_primaries=bt709:color_trc=bt709:colorspace=bt709";
+}
+
 std::vector<std::string> videoArguments(const VideoFormat &format) {
     const CodecInfo &codec = codecInfo(format.codec);
     std::vector<std::string> args = {"-c:v", codec.encoder, "-pix_fmt", codec.pixelFormat};
+    if (inYuv(format.codec))
+        args.insert(args.end(), {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                                 "-color_range", "tv"});
     const std::optional<int> quality = format.quality ? format.quality : codec.defaultQuality;
     if (quality && codec.qualityOption)
         args.insert(args.end(), {codec.qualityOption, std::to_string(*quality)});

@@ -68,7 +68,12 @@ struct VideoFormat {
 // The codec a container gets when none is asked for: H.264, except in WebM, which holds none.
 Codec defaultCodec(Container container);
 
-// ffmpeg's options for the picture, from the encoder on: codec, pixel format, quality, speed.
+// Whether the codec keeps the picture as luma and colour difference (all but FFV1, which keeps RGB).
+bool inYuv(Codec codec);
+// ffmpeg's filters for the frames, which arrive bottom row first: turned upright, and for a codec in YUV cut
+// to even sides and converted in BT.709.
+std::string videoFilter(const VideoFormat &format);
+// ffmpeg's options for the picture, from the encoder on: codec, pixel format, colour space, quality, speed.
 std::vector<std::string> videoArguments(const VideoFormat &format);
 // ffmpeg's options for the sound: AAC beside the distribution codecs in MP4, MOV and Matroska, Opus in
 // WebM (it holds no AAC); beside a master, lossless sound: PCM in MOV, as editors take it, FLAC in Matroska.

@@ -145,9 +145,7 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
         const std::vector<std::string> codec = soundArguments(format);
         args.insert(args.end(), codec.begin(), codec.end());
     }
-    args.insert(
-        args.end(),
-        {"-vf", codecInfo(format.codec).evenSides ? "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2" : "vflip"});
+    args.insert(args.end(), {"-vf", videoFilter(format)});
     const std::vector<std::string> codec = videoArguments(format);
     args.insert(args.end(), codec.begin(), codec.end());
     if (format.container == Container::mp4 || format.container == Container::mov)

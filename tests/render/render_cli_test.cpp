@@ -304,6 +304,39 @@ TEST_F(RenderCli, TheVideoShowsTheRenderedFramesUprightInTheirColours) {
     EXPECT_GT(distance(false, true), 8.0) << "red and blue swapped";
 }
 
+// Players read a picture's colours by what its stream says, or, where it says nothing, by its size: BT.709
+// from 720 lines on. The video must come out right both ways. Compared is each channel's mean over the frame,
+// which the encoder's loss and the halved colour resolution leave within 3 steps; on this frame of pale
+// blue, BT.601 read as BT.709 or the other way round moves red by about 10.
+TEST_F(RenderCli, TheVideosColoursAreBt709AsItSays) {
+    const std::string clip = writeClip("clip.wav", 1.0).string();
+    const fs::path mp4 = folder / "clip.mp4", frames = folder / "frames", decoded = folder / "decoded.rgb";
+    ASSERT_EQ(
+        run(clip + " --scene 5 --size 320x240 --fps 15 -o " + mp4.string() + " --frames " + frames.string()),
+        0)
+        << file(folder / "log");
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rendered = readPng((frames / "frame_00015.png").string(), width, height);
+    // The largest difference of a channel's mean from the rendered frame's, the video's frame read
+    // `asReadBy`.
+    auto distance = [&](const std::string &asReadBy) {
+        output("ffmpeg -v error -y -i " + mp4.string() + " -vf 'select=eq(n\\,14)" + asReadBy +
+               ",format=rgb24' -frames:v 1 -f rawvideo " + decoded.string());
+        const std::string video = file(decoded);
+        EXPECT_EQ(video.size(), rendered.size());
+        double sums[3] = {};
+        for (size_t i = 0; i < std::min(video.size(), rendered.size()); ++i)
+            sums[i % 3] += int(uint8_t(video[i])) - int(rendered[i]);
+        double largest = 0;
+        for (double sum : sums)
+            largest = std::max(largest, std::abs(sum) / (double(width) * height));
+        return largest;
+    };
+    EXPECT_LT(distance(""), 4.0) << "as its stream says";
+    EXPECT_LT(distance(",scale=in_color_matrix=bt709"), 4.0) << "as BT.709";
+    EXPECT_GT(distance(",scale=in_color_matrix=bt601"), 6.0) << "the frame cannot tell BT.601 from BT.709";
+}
+
 // The preset reaches the encoder: the fastest one spends more bits on the same frames.
 TEST_F(RenderCli, PresetTradesTheEncodersSpeedForTheFilesSize) {
     const std::string clip = writeClip("clip.wav", 1.0).string();
@@ -933,15 +966,17 @@ TEST_F(RenderCli, EachCodecInItsContainer) {
     const std::string encoders = output("ffmpeg -hide_banner -encoders");
     struct Case {
         const char *codec, *name, *encoder;
-        std::string streams; // codec_name and pix_fmt of the picture, its frames, the sound's codec_name
+        // The picture's codec_name, pix_fmt, colour range, matrix, transfer and primaries (BT.709 for YUV,
+        // as players take it) and frames, then the sound's codec_name.
+        std::string streams;
     } cases[] = {
-        {"h264", "v.mp4", "libx264", "h264,yuv420p,10\naac"},
-        {"hevc", "v.mp4", "libx265", "hevc,yuv420p,10\naac"},
-        {"av1", "v.webm", "libsvtav1", "av1,yuv420p,10\nopus"},
-        {"vp9", "v.webm", "libvpx-vp9", "vp9,yuv420p,10\nopus"},
-        {"vp9", "v.mkv", "libvpx-vp9", "vp9,yuv420p,10\naac"},
-        {"prores", "v.mov", "prores_ks", "prores,yuv422p10le,10\npcm_s24le"},
-        {"ffv1", "v.mkv", "ffv1", "ffv1,bgr0,10\nflac"},
+        {"h264", "v.mp4", "libx264", "h264,yuv420p,tv,bt709,bt709,bt709,10\naac"},
+        {"hevc", "v.mp4", "libx265", "hevc,yuv420p,tv,bt709,bt709,bt709,10\naac"},
+        {"av1", "v.webm", "libsvtav1", "av1,yuv420p,tv,bt709,bt709,bt709,10\nopus"},
+        {"vp9", "v.webm", "libvpx-vp9", "vp9,yuv420p,tv,bt709,bt709,bt709,10\nopus"},
+        {"vp9", "v.mkv", "libvpx-vp9", "vp9,yuv420p,tv,bt709,bt709,bt709,10\naac"},
+        {"prores", "v.mov", "prores_ks", "prores,yuv422p10le,tv,bt709,bt709,bt709,10\npcm_s24le"},
+        {"ffv1", "v.mkv", "ffv1", "ffv1,bgr0,pc,gbr,unknown,unknown,10\nflac"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.codec) + " in " + c.name);
@@ -956,7 +991,8 @@ TEST_F(RenderCli, EachCodecInItsContainer) {
                   0)
             << file(folder / "log");
         EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
-                         "stream=codec_name,pix_fmt,nb_read_frames " +
+                         "stream=codec_name,pix_fmt,color_range,color_space,color_transfer,color_primaries,"
+                         "nb_read_frames " +
                          video.string() +
                          "; ffprobe -v error -of csv=p=0 -select_streams a -show_entries "
                          "stream=codec_name " +
