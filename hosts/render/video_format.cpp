@@ -1,5 +1,5 @@
 // video_format.cpp — the default qualities were chosen to look alike: on thirty seconds of the demo track at
-// 1280 × 720, each codec's default comes within half a decibel of x264's CRF 18 in PSNR against the frames
+// 1280 × 720, each codec's default comes within 0.6 dB of x264's CRF 18 in PSNR against the frames
 // (README, Timings). ProRes has no such scale of its own: its profile sets the rate, and --quality, its
 // quantiser, only caps how coarse a block may get.
 #include "video_format.h"
