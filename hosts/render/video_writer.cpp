@@ -138,6 +138,13 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
                     {"-f", "ffmetadata", "-i", "file:/dev/fd/" + std::to_string(chapterDescriptor),
                      "-map_chapters", sound ? "2" : "1"});
     }
+    if (sound) {
+        // The song's title, artist, album and the rest, as players list the video. Ogg keeps them on the
+        // stream; elsewhere the file's own come first.
+        args.insert(args.end(), {"-map_metadata", "1"});
+        if (audio.container == "ogg")
+            args.insert(args.end(), {"-map_metadata:g", "1:s:" + std::to_string(audio.stream)});
+    }
     args.insert(args.end(), {"-map", "0:v:0"});
     if (sound) {
         args.insert(args.end(), {"-map", "1:" + std::to_string(audio.stream), "-af",

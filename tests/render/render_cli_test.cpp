@@ -349,7 +349,8 @@ TEST_F(RenderCli, PresetTradesTheEncodersSpeedForTheFilesSize) {
 }
 
 // Files people own, made by the ffmpeg program from the test's own WAV, rendered end to end into a video
-// with their sound and frames. ALAC is lossless: its frames are the WAV's, byte for byte.
+// with their sound, frames and tags (Opus keeps its tags on the stream, MP4 on the file). ALAC is lossless:
+// its frames are the WAV's, byte for byte.
 TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
     const fs::path wav = writeClip("clip.wav", 1.0);
     const std::string options = " --size 640x480 --fps 10 --duration 0.5";
@@ -363,9 +364,12 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
         {"clip.opus", "-c:a libopus", false},
         {"clip-alac.m4a", "-c:a alac", true},
     };
+    const std::string tags =
+        " -metadata 'title=Wild = Song; #1' -metadata 'artist=Ann \\ B' -metadata album=Äpfel";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path music = convert(wav, c.name, c.codec), out = folder / (std::string(c.name) + ".out");
+        const fs::path music = convert(wav, c.name, c.codec + tags),
+                       out = folder / (std::string(c.name) + ".out");
         ASSERT_EQ(run(music.string() + options + " -o " + (out / "v.mp4").string() + " --frames " +
                       (out / "frames").string()),
                   0)
@@ -374,6 +378,10 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
         EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_type " +
                          (out / "v.mp4").string()),
                   "video\naudio\ndata");
+        EXPECT_EQ(output("ffprobe -v error -of default=noprint_wrappers=1 -show_entries "
+                         "format_tags=title,artist,album " +
+                         (out / "v.mp4").string()),
+                  "TAG:title=Wild = Song; #1\nTAG:artist=Ann \\ B\nTAG:album=Äpfel");
         EXPECT_EQ(entries(out / "frames").size(), 5u);
         if (c.lossless) {
             for (const fs::path &frame : entries(folder / "wav"))
