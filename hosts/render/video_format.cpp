@@ -101,10 +101,9 @@ bool inYuv(Codec codec) { return std::string_view(codecInfo(codec).pixelFormat).
 std::string videoFilter(const VideoFormat &format) {
     if (!inYuv(format.codec))
         return "vflip";
-    // BT.709 in television range, and said so in the stream (videoArguments): left unsaid, players take
-    // BT.709 for pictures of 720 lines and more and BT.601 for smaller ones, so that ffmpeg's default
-    // (BT.601, unsaid) shifted the colours of every HD video.
-    // ProRes takes the colour space from the frames, the others from the options.
+    // BT.709 at television range, as players read HD pictures, and said in the stream (videoArguments) so
+    // that they read smaller ones, which they would otherwise take for BT.601, the same way. ProRes takes
+    // the colour space from the frames (setparams), the other encoders from the options.
     return "vflip,crop=trunc(iw/2)*2:trunc(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv,"
            "setparams=range=tv:color_primaries=bt709:color_trc=bt709:colorspace=bt709";
 }

@@ -139,8 +139,8 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, Pi
                      "-map_chapters", sound ? "2" : "1"});
     }
     if (sound) {
-        // The song's title, artist, album and the rest, as players list the video. Ogg keeps them on the
-        // stream; elsewhere the file's own come first.
+        // The song's tags (title, artist, album and the rest), for players and media libraries. Ogg keeps
+        // them on its stream; where a file has both, its own win.
         args.insert(args.end(), {"-map_metadata", "1"});
         if (audio.container == "ogg")
             args.insert(args.end(), {"-map_metadata:g", "1:s:" + std::to_string(audio.stream)});
