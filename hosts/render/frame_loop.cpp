@@ -91,7 +91,7 @@ int renderSequence(FrameRunner &runner, PixelReader &reader, double start, long 
     const bool timed = stagesWanted();
     const StageClock::time_point began = StageClock::now();
     DrawTimes times;
-    FrameWriter writer(video, framesDir, reader.width(), reader.height(), reader.layout());
+    FrameWriter writer(video, framesDir, reader.width(), reader.height());
     long handed = 0, released = 0;
     // A stop of the writer's, which it explains itself; an interrupt needs no words.
     auto writerStopped = [&] {

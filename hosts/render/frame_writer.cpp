@@ -4,6 +4,7 @@
 #include "frame_writer.h"
 
 #include "output_file.h"
+#include "plugin/pixel_reader.h"
 #include "png_writer.h"
 #include "video_writer.h"
 
@@ -21,8 +22,8 @@ std::string framePath(const std::string &dir, long frame) {
 
 } // namespace
 
-FrameWriter::FrameWriter(VideoWriter *video, std::string framesDir, int width, int height, PixelLayout layout)
-    : video(video), framesDir(std::move(framesDir)), width(width), height(height), layout(layout),
+FrameWriter::FrameWriter(VideoWriter *video, std::string framesDir, int width, int height)
+    : video(video), framesDir(std::move(framesDir)), width(width), height(height),
       thread(&FrameWriter::run, this) {}
 
 FrameWriter::~FrameWriter() {
@@ -107,7 +108,7 @@ bool FrameWriter::write(std::span<const uint8_t> frame, long number) {
     start = StageClock::now();
     if (failed.empty() && !framesDir.empty()) {
         const std::string path = framePath(framesDir, number);
-        if (!writePng(path, width, height, topDownRgb(frame, width, height, layout)))
+        if (!writePng(path, width, height, topDownRgb(frame, width, height)))
             failed = "cannot write " + path;
     }
     const double framesSeconds = secondsSince(start);

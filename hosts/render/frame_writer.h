@@ -10,8 +10,6 @@
 // has stopped.
 #pragma once
 
-#include "plugin/pixel_reader.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,9 +36,9 @@ struct WriterTimes {
 
 class FrameWriter {
   public:
-    // video or framesDir may be absent (null, ""). Frames are width × height × 4 bytes in `layout`, bottom
-    // row first, as PixelReader gives them; the folder's files count from 1.
-    FrameWriter(VideoWriter *video, std::string framesDir, int width, int height, PixelLayout layout);
+    // video or framesDir may be absent (null, ""). Frames are width × height × 4 bytes, BGRA, bottom row
+    // first, as PixelReader gives them; the folder's files count from 1.
+    FrameWriter(VideoWriter *video, std::string framesDir, int width, int height);
     ~FrameWriter(); // stops after the frame being written, without the rest
     FrameWriter(const FrameWriter &) = delete;
     FrameWriter &operator=(const FrameWriter &) = delete;
@@ -68,7 +66,6 @@ class FrameWriter {
     VideoWriter *video;
     std::string framesDir;
     int width, height;
-    PixelLayout layout;
 
     mutable std::mutex lock;
     std::condition_variable changed;

@@ -270,9 +270,8 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
                             ", from the settings: a video needs an even width and height (" + codec.words +
                             " keeps colour for two pixels together)",
                         badInput);
-    if (outputs.video &&
-        !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(), reader.layout(),
-                      format, options.fps, outputs.sound, chaptersOf(options, span)))
+    if (outputs.video && !writer.start(outputs.video->temporaryPath(), reader.width(), reader.height(),
+                                       format, options.fps, outputs.sound, chaptersOf(options, span)))
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps.perSecond(), options.progressDescriptor);
     ScheduleSteering steering(sceneSchedule(options));

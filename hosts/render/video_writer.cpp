@@ -6,6 +6,7 @@
 #include "video_writer.h"
 
 #include "output_file.h"
+#include "plugin/pixel_reader.h"
 #include "thread_split.h"
 
 #include <algorithm>
@@ -104,14 +105,13 @@ VideoWriter::~VideoWriter() {
         reapEncoder(pid, true);
 }
 
-bool VideoWriter::start(const std::string &outputPath, int width, int height, PixelLayout layout,
-                        const VideoFormat &format, FrameRate fps, const AudioInput &audio,
-                        const std::vector<Chapter> &chapterList) {
+bool VideoWriter::start(const std::string &outputPath, int width, int height, const VideoFormat &format,
+                        FrameRate fps, const AudioInput &audio, const std::vector<Chapter> &chapterList) {
     frameBytes = size_t(width) * size_t(height) * 4;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
-    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(layout), "-video_size",
-                             size, "-framerate", fps.text(), "-i", "pipe:0"});
+    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(), "-video_size", size,
+                             "-framerate", fps.text(), "-i", "pipe:0"});
     const bool sound = !audio.path.empty();
     if (sound) {
         args.insert(args.end(), {"-f", audio.container});

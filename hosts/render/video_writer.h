@@ -12,7 +12,6 @@
 #pragma once
 
 #include "frame_rate.h"
-#include "plugin/pixel_reader.h"
 #include "video_format.h"
 
 #include <cstdint>
@@ -56,12 +55,10 @@ class VideoWriter {
     // Starts ffmpeg writing outputPath (an existing file is replaced) in `format`, `fps` frames a second,
     // with the sound from `audio` and the chapters given. False, with error(), when ffmpeg cannot be
     // started.
-    bool start(const std::string &outputPath, int width, int height, PixelLayout layout,
-               const VideoFormat &format, FrameRate fps, const AudioInput &audio,
-               const std::vector<Chapter> &chapters);
+    bool start(const std::string &outputPath, int width, int height, const VideoFormat &format, FrameRate fps,
+               const AudioInput &audio, const std::vector<Chapter> &chapters);
 
-    // One frame of width × height pixels in the layout given to start, bottom row first, as PixelReader
-    // gives them.
+    // One frame of width × height BGRA pixels, bottom row first, as PixelReader gives them.
     bool write(std::span<const uint8_t> pixels);
 
     // Ends the input and waits for ffmpeg; true when it finished without error.

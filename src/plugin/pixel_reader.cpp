@@ -32,16 +32,14 @@ const BufferCalls &bufferCalls() {
 // BGRA: the byte order Mesa keeps 8-bit frames in (as most desktop drivers do), which it then copies row by
 // row; RGBA costs it a conversion of every pixel, although its implementation read format names RGBA
 // whatever the frame holds, so that query is no guide.
-constexpr PixelLayout readLayout = PixelLayout::bgra;
-
-GLenum glFormat(PixelLayout layout) { return layout == PixelLayout::bgra ? GL_BGRA : GL_RGBA; }
+constexpr GLenum readFormat = GL_BGRA;
 
 } // namespace
 
-const char *ffmpegPixelFormat(PixelLayout layout) { return layout == PixelLayout::bgra ? "bgra" : "rgba"; }
+const char *ffmpegPixelFormat() { return "bgra"; }
 
 PixelReader::PixelReader(int slotCount)
-    : buffers(size_t(std::max(slotCount, 2)), 0u), mapped(buffers.size(), false), pixelLayout(readLayout) {
+    : buffers(size_t(std::max(slotCount, 2)), 0u), mapped(buffers.size(), false) {
     surfaceSize(frameWidth, frameHeight);
     const BufferCalls &gl = bufferCalls();
     if (!gl.complete()) {
@@ -70,13 +68,13 @@ void PixelReader::begin() {
     ++pending;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     if (!copies.empty()) {
-        glReadPixels(0, 0, frameWidth, frameHeight, glFormat(pixelLayout), GL_UNSIGNED_BYTE,
+        glReadPixels(0, 0, frameWidth, frameHeight, readFormat, GL_UNSIGNED_BYTE,
                      copies[size_t(slot)].data());
         return;
     }
     const BufferCalls &gl = bufferCalls();
     gl.bind(GL_PIXEL_PACK_BUFFER, buffers[size_t(slot)]);
-    glReadPixels(0, 0, frameWidth, frameHeight, glFormat(pixelLayout), GL_UNSIGNED_BYTE, nullptr);
+    glReadPixels(0, 0, frameWidth, frameHeight, readFormat, GL_UNSIGNED_BYTE, nullptr);
     gl.bind(GL_PIXEL_PACK_BUFFER, 0);
 }
 
@@ -111,18 +109,17 @@ void PixelReader::release() {
     taken = std::max(0, taken - 1);
 }
 
-std::vector<uint8_t> topDownRgb(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout) {
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+std::vector<uint8_t> topDownRgb(std::span<const uint8_t> pixels, int width, int height) {
     if (pixels.size() < size_t(width) * size_t(height) * 4)
         return {};
-    const int red = layout == PixelLayout::bgra ? 2 : 0, blue = 2 - red;
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     uint8_t *out = rgb.data();
     for (int y = height - 1; y >= 0; --y) {
         const uint8_t *in = pixels.data() + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = in[red];
+            out[0] = in[2];
             out[1] = in[1];
-            out[2] = in[blue];
+            out[2] = in[0];
         }
     }
     return rgb;

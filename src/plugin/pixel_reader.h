@@ -10,11 +10,8 @@
 #include <span>
 #include <vector>
 
-// How the four bytes of one pixel are laid out.
-enum class PixelLayout { bgra, rgba };
-
-// The name ffmpeg gives that layout.
-const char *ffmpegPixelFormat(PixelLayout layout);
+// The name ffmpeg gives the frames' byte order.
+const char *ffmpegPixelFormat();
 
 class PixelReader {
   public:
@@ -41,7 +38,6 @@ class PixelReader {
 
     int width() const { return frameWidth; }
     int height() const { return frameHeight; }
-    PixelLayout layout() const { return pixelLayout; }
     size_t frameBytes() const { return size_t(frameWidth) * size_t(frameHeight) * 4; }
 
   private:
@@ -52,9 +48,8 @@ class PixelReader {
     std::vector<bool> mapped;
     int oldest = 0, pending = 0, taken = 0;
     int frameWidth = 0, frameHeight = 0;
-    PixelLayout pixelLayout;
 };
 
-// A frame in `layout`, bottom row first, as tightly packed RGB rows, top row first: what the PNG writer
-// takes.
-std::vector<uint8_t> topDownRgb(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout);
+// A frame as PixelReader gives it (BGRA, bottom row first) as tightly packed RGB rows, top row first: what
+// the PNG writer takes. Empty when `pixels` holds less than the frame.
+std::vector<uint8_t> topDownRgb(std::span<const uint8_t> pixels, int width, int height);

@@ -254,8 +254,7 @@ TEST_F(PluginGL, FramesReadThroughPixelBuffersAreTheFramesReadDirectly) {
             std::vector<uint8_t> plain = readFrame(width, height);
             reader.begin();
             if (reader.inFlight() > 1) {
-                const std::vector<uint8_t> taken =
-                    topDownRgb(reader.take(), reader.width(), reader.height(), reader.layout());
+                const std::vector<uint8_t> taken = topDownRgb(reader.take(), reader.width(), reader.height());
                 reader.release();
                 EXPECT_TRUE(taken == drawn) << "scene " << position << ", frame " << frame;
             }
