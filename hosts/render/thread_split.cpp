@@ -11,11 +11,6 @@
 
 #include <sched.h>
 
-ThreadSplit defaultThreadSplit(int cores) {
-    cores = std::max(cores, 1);
-    return {cores, 0};
-}
-
 int coresAllowed() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -25,7 +20,7 @@ int coresAllowed() {
 }
 
 void shareCoresWithRasteriser() {
-    const std::string threads = std::to_string(defaultThreadSplit(coresAllowed()).rasteriser);
+    const std::string threads = std::to_string(coresAllowed());
     ::setenv("LP_NUM_THREADS", threads.c_str(), 0);
 }
 
@@ -36,5 +31,5 @@ int encoderThreads() {
         if (end != asked && *end == '\0' && threads >= 0 && threads <= 64)
             return int(threads);
     }
-    return defaultThreadSplit(coresAllowed()).encoder;
+    return 0;
 }
