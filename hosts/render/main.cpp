@@ -104,10 +104,10 @@ std::optional<Span> chooseSpan(const Options &options, const MusicSource *music,
         error = text;
         return std::nullopt;
     }
-    double duration = options.duration.value_or(sheet || !music ? 3.0 : length - start);
-    if (!sheet)
-        duration = std::min(duration, length - start);
-    Span span{start, std::max(1L, options.fps.framesIn(duration)), {start}};
+    // The sheet's plays, and the synthetic signal, which has no end, last --duration or 3 s.
+    const long frames = sheet || !music ? std::max(1L, options.fps.framesIn(options.duration.value_or(3.0)))
+                                        : framesOfMusic(options, length);
+    Span span{start, frames, {start}};
     if (sheet && !options.start && music)
         span.sheetStarts = sheetStarts(options, length);
     return span;

@@ -360,6 +360,11 @@ SceneSchedule sceneSchedule(const Options &options) {
     return schedule;
 }
 
+long framesOfMusic(const Options &options, double musicSeconds) {
+    const double length = std::max(0.0, musicSeconds - options.start.value_or(0.0));
+    return std::max(1L, options.fps.framesIn(std::min(options.duration.value_or(length), length)));
+}
+
 VideoFormat videoFormat(const Options &options) {
     VideoFormat format;
     const std::optional<Container> named =

@@ -55,6 +55,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
 // 40 seconds each.
 SceneSchedule sceneSchedule(const Options &options);
 
+// The frames a video or PNG frames of music `musicSeconds` long take: from --start, for --duration or to
+// the music's end, and never past it; one at least.
+long framesOfMusic(const Options &options, double musicSeconds);
+
 // What the video is made of: the container of -o's extension (a folder run: --format, else the codec's
 // own), the codec asked for or the container's, its quality and speed.
 VideoFormat videoFormat(const Options &options);

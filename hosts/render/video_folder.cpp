@@ -66,13 +66,6 @@ std::vector<std::string> filesIn(const std::string &folder) {
     return files;
 }
 
-// The frames a render of this music takes with these options: the span chooseSpan gives a single run.
-long framesOf(const Options &options, const AudioFile &music) {
-    const double start = options.start.value_or(0.0);
-    const double length = std::max(0.0, music.seconds() - start);
-    return std::max(1L, options.fps.framesIn(std::min(options.duration.value_or(length), length)));
-}
-
 // The last line a job said, without the program's name.
 std::string lastLine(int log) {
     const std::string text = lastLineOf(log), prefix = "tannix-render: ";
@@ -304,7 +297,7 @@ int renderVideoFolder(const Options &options) {
             Song song;
             song.input = file;
             song.video = (fs::path(options.video) / (fs::path(file).stem().string() + extension)).string();
-            song.frames = framesOf(options, *music);
+            song.frames = framesOfMusic(options, music->seconds());
             song.identity = identityOf(music->descriptor());
             if (const auto [other, fresh] = madeBy.emplace(song.video, file); !fresh)
                 return complain(other->second + " and " + file + " would both make " + song.video, badInput);
