@@ -6,6 +6,7 @@
 #include "plugin/display.h"
 #include "plugin/frame.h"
 #include "plugin/vis.h"
+#include "scene_schedule.h"
 
 FrameRunner::FrameRunner(winampVisModule &vis, FrameRate fps, MusicSource *music, SyntheticSignal signal)
     : vis(vis), rate(fps), signal(signal) {
@@ -23,4 +24,13 @@ void FrameRunner::render(double seconds, bool rightDown) {
     display.keyState[vkRight] = 0;
     platform::advanceVirtualClock(rate.microsecondsAt(frames + 1) - rate.microsecondsAt(frames));
     ++frames;
+}
+
+void reachFirstScene(FrameRunner &runner, ScheduleSteering &steering, SceneDirector &director,
+                     double seconds) {
+    const SceneSchedule &schedule = steering.schedule();
+    const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(seconds)));
+    steering.reachFirstScene(director, seconds, [&](int frame) {
+        runner.render(seconds - runner.frameRate().moment(onTheWay - frame));
+    });
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+class SceneDirector;
+class ScheduleSteering;
 struct winampVisModule;
 
 class FrameRunner {
@@ -36,3 +38,9 @@ class FrameRunner {
     SyntheticSignal signal;
     uint64_t frames = 0;
 };
+
+// Before the first frame, at `seconds` into the music: the frames on the way to the schedule's first scene
+// (ScheduleSteering::reachFirstScene), each rendered with the music just before `seconds`, as a person
+// pressing Right there would have it, the last one a frame before `seconds`.
+void reachFirstScene(FrameRunner &runner, ScheduleSteering &steering, SceneDirector &director,
+                     double seconds);

@@ -83,11 +83,7 @@ void CoreSession::render(int64_t frame, FrameRate rate, bool hold, float gain, u
     const double seconds = rate.moment(frame);
     if (firstFrame) {
         firstFrame = false;
-        const SceneSchedule &schedule = steering->schedule();
-        const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(seconds)));
-        steering->reachFirstScene(*director, seconds, [&](int unseen) {
-            runner->render(seconds - rate.moment(onTheWay - unseen));
-        });
+        reachFirstScene(*runner, *steering, *director, seconds);
     }
     controls.gain = std::clamp(gain, 0.0f, largestGain);
     if (director->holding() != hold)

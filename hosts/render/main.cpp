@@ -275,13 +275,7 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
         return complain(writer.error(), failed);
     Progress progress(showProgress, span.frames, options.fps.perSecond(), options.progressDescriptor);
     ScheduleSteering steering(sceneSchedule(options));
-    // The frames on the way to the first scene take the music just before the start, as a person pressing
-    // Right there would have it.
-    const SceneSchedule &schedule = steering.schedule();
-    const int onTheWay = framesOnTheWay(schedule.positionOf(schedule.showingAt(span.start)));
-    steering.reachFirstScene(*director, span.start, [&](int frame) {
-        runner.render(span.start - options.fps.moment(onTheWay - frame));
-    });
+    reachFirstScene(runner, steering, *director, span.start);
     return renderSequence(runner, reader, span.start, span.frames, steering,
                           outputs.video ? &writer : nullptr,
                           outputs.frames ? outputs.frames->temporaryPath() : "", progress, shown);
