@@ -189,7 +189,6 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
         if (i + 1 >= argc)
             return OptionError{arg + " needs a value"};
         const char *value = argv[++i];
-        double number = 0;
         if (arg == "-o" || arg == "--output") {
             options.video = value;
         } else if (arg == "--frames") {
@@ -223,9 +222,10 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
                 return OptionError{"--scenes " + std::string(value) + ": " + error};
         } else if (arg == "--scene") {
             const int ring = int(sceneRing().size());
-            if (!parseNumber(value, number) || number < 1 || number > ring || number != std::floor(number))
+            int scene = 0;
+            if (!wholeNumber(value, 1, ring, scene))
                 return OptionError{"--scene needs a ring position from 1 to " + std::to_string(ring)};
-            options.scene = int(number);
+            options.scene = scene;
         } else if (arg == "--scene-seconds" || arg == "--next-every") {
             const std::optional<double> length = parseTime(value);
             if (!length || *length <= 0 || *length > longestTime)
