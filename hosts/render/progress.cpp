@@ -43,16 +43,23 @@ void Progress::finish() {
     std::fputc('\n', stderr);
 }
 
-void Progress::draw() {
+std::string progressBarText(double fraction, const std::string &count, double elapsed,
+                            std::optional<double> left) {
     constexpr int width = 30;
+    const int filled = int(fraction * width);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100));
+    return "\rtannix-render [" + std::string(size_t(filled), '#') + std::string(size_t(width - filled), '-') +
+           "] " + percent + "  " + count + wholeClockText(elapsed) + " elapsed  " +
+           (left ? wholeClockText(*left) : "?") + " left";
+}
+
+void Progress::draw() {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double fraction = double(done) / double(total);
-    const int filled = int(fraction * width);
-    const std::string bar = std::string(size_t(filled), '#') + std::string(size_t(width - filled), '-');
     const double left = done > 0 ? elapsed / double(done) * double(total - done) : 0.0;
     const double realTime = elapsed > 0 ? double(done) / fps / elapsed : 0.0;
-    std::fprintf(stderr, "\rtannix-render [%s] %3d%%  %s elapsed  %s left  %.2fx real time ", bar.c_str(),
-                 int(fraction * 100), wholeClockText(elapsed).c_str(), wholeClockText(left).c_str(),
+    std::fprintf(stderr, "%s  %.2fx real time ", progressBarText(fraction, "", elapsed, left).c_str(),
                  realTime);
     std::fflush(stderr);
 }

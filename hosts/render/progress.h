@@ -3,6 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
+
+// What every progress bar of the program shows, from the carriage return that redraws it on its line:
+// "tannix-render [#########---------------------]  30%  ", then `count` (empty, or such as
+// "2 of 5 videos  "), then "0:12 elapsed  0:28 left" ("?" left when it cannot be told yet). The caller adds
+// the rest of its line.
+std::string progressBarText(double fraction, const std::string &count, double elapsed,
+                            std::optional<double> left);
 
 class Progress {
   public:

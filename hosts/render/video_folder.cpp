@@ -9,8 +9,8 @@
 #include "audio_file.h"
 #include "options.h"
 #include "output_file.h"
+#include "progress.h"
 #include "thread_split.h"
-#include "time_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -208,13 +208,11 @@ void Folder::draw() {
     }
     const double fraction = total > 0 ? double(finished) / double(total) : 1.0;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const double left = fraction > 0 ? elapsed * (1 - fraction) / fraction : 0.0;
-    constexpr int width = 30;
-    const int filled = int(fraction * width);
-    std::fprintf(stderr, "\rtannix-render [%s%s] %3d%%  %zu of %zu videos  %s elapsed  %s left ",
-                 std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '-').c_str(),
-                 int(fraction * 100), size_t(made + failures), songs.size(), wholeClockText(elapsed).c_str(),
-                 fraction > 0 ? wholeClockText(left).c_str() : "?");
+    const std::optional<double> left =
+        fraction > 0 ? std::optional<double>(elapsed * (1 - fraction) / fraction) : std::nullopt;
+    const std::string count =
+        std::to_string(made + failures) + " of " + std::to_string(songs.size()) + " videos  ";
+    std::fprintf(stderr, "%s ", progressBarText(fraction, count, elapsed, left).c_str());
     std::fflush(stderr);
 }
 
