@@ -166,9 +166,7 @@ int prepareOutputs(const Options &options, MusicSource *music, const AudioFile *
     namespace fs = std::filesystem;
     std::string error;
     if (!options.framesDir.empty()) {
-        const fs::path frames = fs::path(options.framesDir).lexically_normal();
-        if (!outputs.folders.make(
-                (frames.has_filename() ? frames : frames.parent_path()).parent_path().string(), error))
+        if (!outputs.folders.make(folderAround(options.framesDir), error))
             return complain(error, badInput);
         outputs.frames = std::make_unique<OutputFolder>(options.framesDir);
         if (!outputs.frames->ok())
@@ -265,8 +263,9 @@ int renderFrames(const Options &options, winampVisModule &vis, MusicSource *musi
     const VideoFormat format = videoFormat(options);
     const CodecInfo &codec = codecInfo(format.codec);
     // A size from the settings file is known only now; --size was checked with the options.
-    if (outputs.video && codec.evenSides && (reader.width() % 2 != 0 || reader.height() % 2 != 0))
-        return complain("the display is " + sizeText({reader.width(), reader.height()}) +
+    const DisplaySize drawn{reader.width(), reader.height()};
+    if (outputs.video && codec.evenSides && !evenSides(drawn))
+        return complain("the display is " + sizeText(drawn) +
                             ", from the settings: a video needs an even width and height (" + codec.words +
                             " keeps colour for two pixels together)",
                         badInput);

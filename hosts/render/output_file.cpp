@@ -110,11 +110,17 @@ bool OutputFile::commit() {
     return true;
 }
 
+std::string folderAround(const std::string &path) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(path).lexically_normal();
+    const fs::path folder = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
 OutputFolder::OutputFolder(const std::string &path) : path(path) {
     namespace fs = std::filesystem;
     const fs::path target = fs::path(path).lexically_normal();
     const fs::path name = target.has_filename() ? target.filename() : target.parent_path().filename();
-    const fs::path folder = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
     std::error_code error;
     if (fs::exists(target, error) && !fs::is_directory(target, error)) {
         failure = path + ": is not a folder";
@@ -124,8 +130,7 @@ OutputFolder::OutputFolder(const std::string &path) : path(path) {
         failure = path + ": holds files already; frames go into a new or an empty folder";
         return;
     }
-    std::string made =
-        ((folder.empty() ? fs::path(".") : folder) / ("." + name.string() + ".XXXXXX")).string();
+    std::string made = (fs::path(folderAround(path)) / ("." + name.string() + ".XXXXXX")).string();
     if (!::mkdtemp(made.data())) {
         failure = path + ": cannot write there (" + std::strerror(errno) + ")";
         return;
@@ -245,4 +250,12 @@ std::string lastLineOf(int descriptor) {
         text.pop_back();
     const size_t line = text.find_last_of('\n');
     return line == std::string::npos ? text : text.substr(line + 1);
+}
+
+std::vector<char *> spawnArguments(std::vector<std::string> &args) {
+    std::vector<char *> pointers;
+    for (std::string &arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }

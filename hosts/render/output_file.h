@@ -85,6 +85,13 @@ std::optional<FileIdentity> identityOf(int descriptor);
 // without its line ending; "" for an empty log.
 std::string lastLineOf(int descriptor);
 
+// The folder a folder named by `path` is in ("." for one named alone), however the name ends ("a/b",
+// "a/b/", "a/./b").
+std::string folderAround(const std::string &path);
+
+// Arguments as posix_spawn takes them: pointers into `args`, which must outlive them, and a null at the end.
+std::vector<char *> spawnArguments(std::vector<std::string> &args);
+
 // Installs the SIGINT, SIGTERM and SIGHUP handlers (and ignores SIGPIPE, so that a dead encoder is an error
 // value).
 void installInterruptHandlers();

@@ -115,10 +115,7 @@ bool Folder::start(size_t song) {
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string descriptor = "3";
     argv.insert(argv.end() - 2, {"--progress-fd", descriptor});
-    std::vector<char *> pointers;
-    for (std::string &arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    std::vector<char *> pointers = spawnArguments(argv);
 
     Job job;
     job.song = song;

@@ -5,6 +5,7 @@
 // video's length, so that sound and picture start together and end together.
 #include "video_writer.h"
 
+#include "display_size.h"
 #include "output_file.h"
 #include "plugin/pixel_reader.h"
 #include "thread_split.h"
@@ -108,10 +109,9 @@ VideoWriter::~VideoWriter() {
 bool VideoWriter::start(const std::string &outputPath, int width, int height, const VideoFormat &format,
                         FrameRate fps, const AudioInput &audio, const std::vector<Chapter> &chapterList) {
     frameBytes = size_t(width) * size_t(height) * 4;
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
-    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(), "-video_size", size,
-                             "-framerate", fps.text(), "-i", "pipe:0"});
+    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", ffmpegPixelFormat(), "-video_size",
+                             sizeText({width, height}), "-framerate", fps.text(), "-i", "pipe:0"});
     const bool sound = !audio.path.empty();
     if (sound) {
         args.insert(args.end(), {"-f", audio.container});
@@ -160,10 +160,7 @@ bool VideoWriter::start(const std::string &outputPath, int width, int height, co
     // "file:", so that no name is taken for an option or for another of ffmpeg's protocols.
     args.insert(args.end(), {"-threads", std::to_string(encoderThreads())});
     args.insert(args.end(), {"-f", containerInfo(format.container).muxer, "file:" + outputPath});
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char *> argv = spawnArguments(args);
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
