@@ -347,7 +347,8 @@ std::variant<Options, HelpRequested, OptionError> parseOptions(int argc, char **
     if (!options.video.empty())
         if (const std::string problem = codecProblem(options, videoFormat(options)); !problem.empty())
             return OptionError{problem};
-    if (options.signal && !options.input.empty())
+    // inputs, not input: a folder run names its music there only, and its jobs would drop --signal.
+    if (options.signal && !options.inputs.empty())
         return OptionError{"give a music file or --signal, not both"};
     return options;
 }

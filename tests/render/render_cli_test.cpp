@@ -234,6 +234,17 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(run(arguments), 2) << arguments;
         EXPECT_NE(oneLine(), "") << arguments << ": " << file(folder / "log");
     }
+    // A folder of videos refuses --signal with the line a single run of its music gives, before it makes
+    // the folder or starts a job.
+    ASSERT_EQ(run("--signal loud " + clip + video), 2);
+    const std::string refused = oneLine();
+    const std::string videos = " -o " + (folder / "videos").string() + "/";
+    for (const std::string &arguments :
+         {"--signal loud " + clip + videos, "--signal beat " + clip + " " + clip + videos,
+          "--signal silent " + folder.string() + videos}) {
+        EXPECT_EQ(run(arguments), 2) << arguments;
+        EXPECT_EQ(oneLine(), refused) << arguments << ": " << file(folder / "log");
+    }
     EXPECT_EQ(run("--frames /proc/no-such-place/frames --seconds 0.1"), 2);
     EXPECT_EQ(entries(folder), (std::vector<fs::path>{"clip.wav", "log"}));
 }
