@@ -126,18 +126,54 @@ bool isHelpKey(const SDL_Event &event) {
            (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI | KMOD_SHIFT)) == 0;
 }
 
+// The state a frame ended with, read from the plug-in once: by the overlay as the frame is presented (the
+// keys are seen by then, and nothing after it changes the state), else after the frame.
+class FrameShow {
+  public:
+    void frameBegins() { read.reset(); }
+    const ShowState &state() {
+        if (!read)
+            read = currentShowState();
+        return *read;
+    }
+
+  private:
+    std::optional<ShowState> read;
+};
+
+// The window title's note, made anew only when what it is made from changed: the music's own note, the
+// scene shown and whether H holds it.
+class TitleNote {
+  public:
+    void follow(std::string musicNote, const ShowState &show) {
+        if (made && musicNote == music && show.position == position && show.holding == holding)
+            return;
+        made = true;
+        music = std::move(musicNote);
+        position = show.position;
+        holding = show.holding;
+        setWindowTitleNote(titleNote(music, show));
+    }
+
+  private:
+    bool made = false;
+    std::string music;
+    int position = 0;
+    bool holding = false;
+};
+
 // The overlay over each frame the plug-in presents, unless the options leave it out: the notes follow the
 // state that frame ended with, keys and scene changes included. Made on the plug-in's GL context, and let go
 // while the context is still there.
 class FrameOverlay {
   public:
-    FrameOverlay(bool wanted, ShowNotes &notes, const Stopwatch &clock) {
+    FrameOverlay(bool wanted, ShowNotes &notes, FrameShow &show, const Stopwatch &clock) {
         if (!wanted)
             return;
         overlay = std::make_unique<TextOverlay>();
-        setFrameOverlay([this, &notes, &clock] {
+        setFrameOverlay([this, &notes, &show, &clock] {
             const double now = clock.seconds();
-            notes.follow(currentShowState(), now);
+            notes.follow(show.state(), now);
             overlay->draw(notes.text(now), display.width, display.height);
         });
     }
@@ -165,7 +201,9 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
     FramePacer pacer(options.maxFps);
     const Stopwatch clock;
     ShowNotes notes;
-    const FrameOverlay overlay(options.overlay, notes, clock);
+    FrameShow frameShow;
+    TitleNote title;
+    const FrameOverlay overlay(options.overlay, notes, frameShow, clock);
     for (;;) {
         if (options.frames && frames >= *options.frames)
             return Ending::frameLimit;
@@ -185,9 +223,10 @@ Ending play(winampVisModule &vis, AudioSource &audio, const PlayerOptions &optio
         ++frames;
         if (steering)
             steering->beforeFrame(*director, clock.seconds());
+        frameShow.frameBegins();
         const bool escaped = vis.Render(&vis) != 0;
-        const ShowState show = currentShowState();
-        setWindowTitleNote(titleNote(audio.titleNote(), show));
+        const ShowState &show = frameShow.state();
+        title.follow(audio.titleNote(), show);
         sayEachSceneStart(show, started);
         loudestLevel = std::max(loudestLevel, controls.level);
         if (escaped)

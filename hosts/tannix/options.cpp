@@ -87,11 +87,11 @@ const char playerUsage[] =
     "ends it in a message box. Ctrl+C, SIGTERM and closing the start-up question end it at once, even while\n"
     "a dialog waits.\n";
 
-std::optional<long> wholeNumber(std::string_view text) {
+std::optional<long> wholeNumber(std::string_view text, long highest) {
     long value = 0;
     const char *end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 0)
+    if (text.empty() || error != std::errc() || stop != end || value < 0 || value > highest)
         return std::nullopt;
     return value;
 }
@@ -147,8 +147,8 @@ OptionError parseValue(std::string_view name, const std::string &value, PlayerOp
     if (name == "--key")
         return parseKey(value, options);
     if (name == "--display") {
-        const std::optional<long> index = wholeNumber(value);
-        if (!index || *index > 1000)
+        const std::optional<long> index = wholeNumber(value, 1000);
+        if (!index)
             return OptionError::badDisplay;
         options.display = int(*index);
         return OptionError::none;

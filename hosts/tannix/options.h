@@ -6,6 +6,7 @@
 #include "scene_schedule.h"
 #include "synthetic_signal.h"
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,7 +82,8 @@ std::string describeOptionError(const ParsedOptions &parsed);
 // The schedule the options ask for; none where the plug-in is left to run its own ring.
 std::optional<SceneSchedule> sceneSchedule(const PlayerOptions &options);
 
-// The whole text as a number from 0 on, as the command line and the settings file take counts; none else.
-std::optional<long> wholeNumber(std::string_view text);
+// The whole text as a number from 0 on, and up to `highest`, as the command line and the settings file take
+// counts; none else.
+std::optional<long> wholeNumber(std::string_view text, long highest = std::numeric_limits<long>::max());
 
 extern const char playerUsage[];

@@ -28,8 +28,8 @@ std::string lowered(std::string text) {
 }
 
 std::optional<int> displayNumber(std::string_view text) {
-    const std::optional<long> number = wholeNumber(text);
-    if (!number || *number > std::numeric_limits<int>::max())
+    const std::optional<long> number = wholeNumber(text, std::numeric_limits<int>::max());
+    if (!number)
         return std::nullopt;
     return int(*number);
 }

@@ -18,7 +18,6 @@ struct ShowState {
     bool levelFrozen = false; // S held
     float gain = 1.0f;
     int bandStart = 1, bandEnd = 20; // bins bandStart to bandEnd - 1
-    bool operator==(const ShowState &) const = default;
 };
 
 // The running plug-in's state; needs a director.

@@ -2,12 +2,13 @@
 // because a window manager puts each program's window inside a frame of its own.
 #include "desktop.h"
 
+#include "player_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
 namespace {
@@ -45,19 +46,6 @@ std::optional<Window> findBelow(Display *x, Window parent, const std::string &na
     return found;
 }
 
-// Polls `check` every few milliseconds until it holds or `seconds` passed; whether it held.
-bool pollFor(double seconds, const std::function<bool()> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const bool over = std::chrono::steady_clock::now() >= deadline;
-        if (check())
-            return true;
-        if (over)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 // A window may go between finding it and asking about it; it is then simply not there.
 int passOver(Display *, XErrorEvent *) { return 0; }
 
@@ -78,20 +66,6 @@ void Desktop::close() {
     if (x)
         XCloseDisplay(x);
     x = nullptr;
-}
-
-bool Desktop::waitForWindowManager(double seconds) {
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    return pollFor(seconds, [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, left = 0;
-        unsigned char *value = nullptr;
-        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &left, &value);
-        XFree(value);
-        return items > 0;
-    });
 }
 
 std::optional<ShownWindow> Desktop::window(const std::string &name) {

@@ -22,8 +22,6 @@ class Desktop {
     void close();
     ~Desktop() { close(); }
 
-    // True once a window manager has taken the server's first screen; false when `seconds` passed first.
-    bool waitForWindowManager(double seconds);
     // The shown window whose class or title is `name`, on any screen; polled until `seconds` passed.
     std::optional<ShownWindow> waitForWindow(const std::string &name, double seconds);
     // The window now, if shown.

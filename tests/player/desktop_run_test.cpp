@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,58 +47,42 @@ class DesktopRun : public testing::Test {
         for (const std::vector<std::string> &args : monitors)
             if (runProgram(args, env).exitCode != 0)
                 startError = "xrandr could not switch the second monitor on";
-        windowManager = new BackgroundProgram({"openbox"}, env);
+        if (startError.empty())
+            startError = server.startWindowManager(startSeconds);
         if (startError.empty())
             startError = desktop.open(server.display);
-        if (startError.empty() && !desktop.waitForWindowManager(startSeconds))
-            startError = "openbox did not start (is the openbox package installed?)";
     }
     static void TearDownTestSuite() {
         desktop.close();
-        delete windowManager;
         server.stop();
         unlink(ownPath("tannix_xorg.conf").c_str());
         unlink(ownPath("tannix_xorg.log").c_str());
     }
     void SetUp() override { ASSERT_EQ(startError, "") << "no desktop for the player"; }
 
-    static BackgroundProgram *player(const std::vector<std::string> &options,
-                                     Stderr errOn = Stderr::terminal) {
+    static std::unique_ptr<BackgroundProgram> player(const std::vector<std::string> &options,
+                                                     Stderr errOn = Stderr::terminal) {
         std::vector<std::string> args = {TANNIX_PLAYER, "--signal", "silent", "--max-fps", "10"};
         args.insert(args.end(), options.begin(), options.end());
-        return new BackgroundProgram(args, playerEnvironment(server.display), errOn);
+        return std::make_unique<BackgroundProgram>(args, playerEnvironment(server.display), errOn);
     }
 
     static PrivateXServer server;
     static std::string startError;
-    static BackgroundProgram *windowManager;
     static Desktop desktop;
 };
 
 PrivateXServer DesktopRun::server;
 std::string DesktopRun::startError;
-BackgroundProgram *DesktopRun::windowManager = nullptr;
 Desktop DesktopRun::desktop;
-
-// The ring positions of the player's lines "tannix: scene P, Name", in order.
-std::vector<int> scenesSaid(const std::string &out) {
-    std::vector<int> positions;
-    std::istringstream lines(out);
-    std::string line;
-    int position = 0;
-    while (std::getline(lines, line))
-        if (std::sscanf(line.c_str(), "tannix: scene %d,", &position) == 1)
-            positions.push_back(position);
-    return positions;
-}
 
 // Three frames a second, each a third of a second apart: a tap of 20 ms falls between two of them, and the
 // plug-in, which reads the keys once a frame, sees it only if the display kept it. Right moves on once per
 // press, so a tap and a hold of a second (three frames at this pace) each move on by one scene. Each move is
 // waited for before the next key, as a person looks before pressing again.
 TEST_F(DesktopRun, ATapShorterThanAFrameActsOnceAndAHeldKeyAsHeld) {
-    const std::unique_ptr<BackgroundProgram> run(player(
-        {"--windowed", "--size", "160x120", "--max-fps", "3", "--scenes", "3", "--scene-seconds", "1000"}));
+    const auto run = player(
+        {"--windowed", "--size", "160x120", "--max-fps", "3", "--scenes", "3", "--scene-seconds", "1000"});
     ASSERT_TRUE(desktop.waitForFocus("tannix", startSeconds)) << "the player's window never had the focus";
     desktop.press("Right", 0.02);
     EXPECT_TRUE(run->waitForOutput("tannix: scene 4,", startSeconds)) << "the tap was lost";
@@ -148,7 +132,7 @@ TEST_F(DesktopRun, FullscreenCoversTheChosenDisplayAtItsSize) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<BackgroundProgram> run(player(c.options));
+        const auto run = player(c.options);
         if (c.altEnter) {
             ASSERT_TRUE(desktop.waitForFocus("tannix", startSeconds)) << run->outcome().err;
             desktop.pressTogether("Alt_L", "Return");
@@ -191,7 +175,7 @@ TEST_F(DesktopRun, ASignalOrClosingTheQuestionEndsThePlayerWhileItIsUp) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<BackgroundProgram> run(player({"--size", "160x120"}));
+        const auto run = player({"--size", "160x120"});
         const std::optional<ShownWindow> question = desktop.waitForWindow("Start FullScreen?", startSeconds);
         ASSERT_TRUE(question.has_value()) << run->outcome().err;
         if (c.signal != 0)
@@ -219,9 +203,9 @@ TEST_F(DesktopRun, AnErrorThatEndsThePlayerComesInABoxWhenStderrIsNotATerminal) 
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<BackgroundProgram> run(
-            new BackgroundProgram({TANNIX_PLAYER, "--windowed", "/nonexistent/song.flac"},
-                                  playerEnvironment(server.display), c.errOn));
+        const auto run = std::make_unique<BackgroundProgram>(
+            std::vector<std::string>{TANNIX_PLAYER, "--windowed", "/nonexistent/song.flac"},
+            playerEnvironment(server.display), c.errOn);
         if (c.box) {
             const std::optional<ShownWindow> box = desktop.waitForWindow("Tannix", startSeconds);
             ASSERT_TRUE(box.has_value()) << run->outcome().err;

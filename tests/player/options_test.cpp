@@ -102,6 +102,7 @@ TEST(PlayerOptions, EveryOptionInBothSpellings) {
     EXPECT_FALSE(o.overlay);
     EXPECT_EQ(o.display, 1);
     EXPECT_EQ(parse({"--display=0"}).options.display, 0);
+    EXPECT_EQ(parse({"--display=1000"}).options.display, 1000);
 }
 
 // Either option alone steers the ring from the host: a list keeps 40 seconds a scene, a length keeps the
@@ -210,6 +211,7 @@ TEST(PlayerOptions, EachMistakeIsNamed) {
         {{"--display", "left"}, OptionError::badDisplay},
         {{"--display", "-1"}, OptionError::badDisplay},
         {{"--display", "1.5"}, OptionError::badDisplay},
+        {{"--display", "1001"}, OptionError::badDisplay},
         {{"--data", "/nonexistent/tannix-data"}, OptionError::noSuchFolder},
     };
     for (const Case &c : cases) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -33,15 +34,16 @@ std::string outputPath(const char *kind) {
     return ownPath(kind) + "." + std::to_string(++runs);
 }
 
-// The child's half of a start: output to the files, dead with the test process, then the program.
-[[noreturn]] void becomeProgram(std::vector<char *> &argv, std::vector<char *> &envp, int out, int err,
-                                pid_t parent) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+// The child's half of a start: dead by `deathSignal` with the test process, its output to `out` and `err`,
+// then the program, looked up on PATH, with the environment `envp`.
+[[noreturn]] void becomeProgram(std::vector<char *> &argv, char *const envp[], int deathSignal, int out,
+                                int err, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, deathSignal);
     if (getppid() != parent)
         _exit(1);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    execvpe(argv[0], argv.data(), envp.data());
+    execvpe(argv[0], argv.data(), envp);
     _exit(127);
 }
 
@@ -96,7 +98,7 @@ pid_t startProgram(const std::vector<std::string> &args, const std::vector<std::
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
-        becomeProgram(argv, envp, out, err, parent);
+        becomeProgram(argv, envp.data(), SIGKILL, out, err, parent);
     close(out);
     if (terminal >= 0) {
         close(err);
@@ -108,6 +110,29 @@ pid_t startProgram(const std::vector<std::string> &args, const std::vector<std::
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 } // namespace
+
+bool pollFor(double seconds, const std::function<bool()> &check, double everySeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const bool over = std::chrono::steady_clock::now() >= deadline;
+        if (check())
+            return true;
+        if (over)
+            return false;
+        std::this_thread::sleep_for(std::chrono::duration<double>(everySeconds));
+    }
+}
+
+std::vector<int> scenesSaid(const std::string &out) {
+    std::vector<int> positions;
+    std::istringstream lines(out);
+    std::string line;
+    int position = 0;
+    while (std::getline(lines, line))
+        if (std::sscanf(line.c_str(), "tannix: scene %d,", &position) == 1)
+            positions.push_back(position);
+    return positions;
+}
 
 std::vector<char *> pointersTo(std::vector<std::string> &strings) {
     std::vector<char *> pointers;
@@ -134,14 +159,8 @@ std::string PrivateXServer::startServer(std::vector<std::string> args) {
     const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
         const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        becomeProgram(argv, environ, SIGTERM, quiet, quiet, parent);
     }
     close(pipeEnds[1]);
     if (pid < 0) {
@@ -162,37 +181,36 @@ std::string PrivateXServer::startServer(std::vector<std::string> args) {
     return "";
 }
 
-std::string PrivateXServer::startWindowManager() {
+std::string PrivateXServer::startWindowManager(double seconds) {
     std::vector<std::string> args = {"openbox"};
     std::vector<std::string> env = {"DISPLAY=" + display, "PATH=/usr/bin:/bin"};
     std::vector<char *> argv = pointersTo(args), envp = pointersTo(env);
     const pid_t parent = getpid();
     windowManager = fork();
     if (windowManager == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
         const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
+        becomeProgram(argv, envp.data(), SIGTERM, quiet, quiet, parent);
     }
     if (windowManager < 0)
         return std::string("fork: ") + std::strerror(errno);
     // It manages the screen once it has put its check window on the root.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool ended = false;
+    const bool managed = pollFor(seconds, [&] {
         const Outcome check = runProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env);
         if (check.exitCode == 0 && check.out.find("window id") != std::string::npos)
-            return "";
-        if (waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
-            windowManager = -1;
-            return "openbox ended at once (is the openbox package installed?)";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return true;
+        ended = waitpid(windowManager, nullptr, WNOHANG) == windowManager;
+        return ended;
+    });
+    if (ended) {
+        windowManager = -1;
+        return "openbox ended at once (is the openbox package installed?)";
     }
-    return "openbox did not take the screen within 10 seconds";
+    if (managed)
+        return "";
+    std::ostringstream late;
+    late << "openbox did not take the screen within " << seconds << " seconds";
+    return late.str();
 }
 
 void PrivateXServer::stop() {
@@ -311,22 +329,22 @@ bool BackgroundProgram::reap() {
 }
 
 bool BackgroundProgram::waitForOutput(const std::string &text, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const bool over = reap() || std::chrono::steady_clock::now() >= deadline;
-        if ((readFile(outPath) + readFile(errPath)).find(text) != std::string::npos)
-            return true;
-        if (over)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // What it wrote before it ended is read once more after the end.
+    bool found = false;
+    pollFor(
+        seconds,
+        [&] {
+            const bool over = reap();
+            found = (readFile(outPath) + readFile(errPath)).find(text) != std::string::npos;
+            return found || over;
+        },
+        0.01);
+    return found;
 }
 
 bool BackgroundProgram::waitForEnd(double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!reap() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return reap();
+    return pollFor(
+        seconds, [&] { return reap(); }, 0.005);
 }
 
 void BackgroundProgram::signal(int number) {

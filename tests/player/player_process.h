@@ -5,9 +5,17 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Calls `check` every `everySeconds` until it holds or `seconds` passed, and once more at the end; whether
+// it held.
+bool pollFor(double seconds, const std::function<bool()> &check, double everySeconds = 0.02);
+
+// The ring positions of the player's lines "tannix: scene P, Name", in order.
+std::vector<int> scenesSaid(const std::string &out);
 
 // argv or envp for exec: pointers into strings that outlive the call.
 std::vector<char *> pointersTo(std::vector<std::string> &strings);
@@ -20,8 +28,9 @@ class PrivateXServer {
     // Another X server, `args` its command line without the display number, which it is asked to choose.
     std::string startServer(std::vector<std::string> args);
     // A window manager (openbox) on the server, as a desktop has one: it decorates windows, keeps the list of
-    // them and says which is active. Empty once it manages the screen, otherwise why not. Ends with stop().
-    std::string startWindowManager();
+    // them and says which is active. Empty once it manages the screen, waited for up to `seconds`, otherwise
+    // why not. Ends with stop().
+    std::string startWindowManager(double seconds);
     void stop();
 
     std::string display;

@@ -144,18 +144,6 @@ TEST_F(PlayerRun, EndsAsThePersonOrTheCommandLineAsks) {
     std::filesystem::remove_all(data);
 }
 
-// The ring positions of the player's lines "tannix: scene P, Name", in order.
-std::vector<int> scenesSaid(const std::string &out) {
-    std::vector<int> positions;
-    std::istringstream lines(out);
-    std::string line;
-    int position = 0;
-    while (std::getline(lines, line))
-        if (std::sscanf(line.c_str(), "tannix: scene %d,", &position) == 1)
-            positions.push_back(position);
-    return positions;
-}
-
 // 3 and 7 for two seconds each, and Right in the second frame: the ring's next scene, 4, until the list's
 // next change brings 7. Frames are at most 20 a second, so the 60 frames last three seconds at least and see
 // that change; a slower machine sees more of the list, never less, and the second frame comes long before

@@ -72,6 +72,13 @@ TEST(PlayerSettings, TakesWhatItUnderstandsAndNamesTheRest) {
          {"t.ini line 1: size 'big' is not WIDTHxHEIGHT (such as 1280x720) nor 720p, 1080p, 1440p or 2160p; "
           "the "
           "window takes plugin.ini's size"}},
+        {"a display number up to the largest int",
+         "display = 2147483648\ndisplay = 2147483647\n",
+         std::nullopt,
+         std::nullopt,
+         2147483647,
+         {"t.ini line 1: display '2147483648' is not a display's number (tannix --list-displays names them); "
+          "the first display, 0, is used"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,12 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,7 +36,7 @@ class WindowRun : public testing::Test {
         startError =
             server.startServer({"Xvfb", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-fbdir", frames});
         if (startError.empty())
-            startError = server.startWindowManager();
+            startError = server.startWindowManager(10.0);
     }
     static void TearDownTestSuite() {
         server.stop();
@@ -55,24 +53,20 @@ class WindowRun : public testing::Test {
 
     // The player's window, once the window manager lists it.
     static std::optional<std::string> windowOf(BackgroundProgram &player) {
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            if (auto window = windowOfProcess(server.display, player.processId()))
-                return window;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
+        std::optional<std::string> window;
+        pollFor(20.0,
+                [&] { return (window = windowOfProcess(server.display, player.processId())).has_value(); });
+        return window;
     }
 
     // Waits for a title that begins with `start`; the last title seen, whatever it is.
     static std::string awaitTitle(const std::string &window, const std::string &start) {
         std::string seen;
-        for (int attempt = 0; attempt < 1500; ++attempt) {
+        pollFor(30.0, [&] {
             if (auto title = windowTitle(server.display, window))
                 seen = *title;
-            if (seen.starts_with(start))
-                return seen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return seen.starts_with(start);
+        });
         return seen;
     }
 
