@@ -165,22 +165,27 @@ GstFlowReturn negotiate(GstTannix *self, GstPad *pad) {
     return self->state->baseChain(pad, GST_OBJECT(self), empty);
 }
 
+// Negotiates when downstream asks for a new format, or none is set yet. Called before each frame is stamped:
+// the base class would otherwise negotiate inside that frame's own chain, with the frame stamped at the old
+// rate already.
+GstFlowReturn negotiateWhenAsked(GstTannix *self, GstPad *pad) {
+    GstPad *src = gst_element_get_static_pad(GST_ELEMENT(self), "src");
+    const bool unnegotiated = gst_pad_needs_reconfigure(src) || !gst_pad_has_current_caps(src);
+    gst_object_unref(src);
+    return unnegotiated ? negotiate(self, pad) : GST_FLOW_OK;
+}
+
 GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
     GstTannix *self = GST_TANNIX(parent);
     State &s = *self->state;
     std::lock_guard<std::mutex> guard(s.streamLock);
-    GstPad *src = gst_element_get_static_pad(GST_ELEMENT(self), "src");
-    const bool unnegotiated = gst_pad_needs_reconfigure(src) || !gst_pad_has_current_caps(src);
-    gst_object_unref(src);
     if (!s.music) {
         gst_buffer_unref(buffer);
         return GST_FLOW_NOT_NEGOTIATED;
     }
-    if (unnegotiated) {
-        if (const GstFlowReturn ret = negotiate(self, pad); ret != GST_FLOW_OK) {
-            gst_buffer_unref(buffer);
-            return ret;
-        }
+    if (const GstFlowReturn ret = negotiateWhenAsked(self, pad); ret != GST_FLOW_OK) {
+        gst_buffer_unref(buffer);
+        return ret;
     }
     if (!s.core.running() || s.rate.frames <= 0) {
         gst_buffer_unref(buffer);
@@ -219,15 +224,14 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
     gst_buffer_unmap(buffer, &map);
     gst_buffer_unref(buffer);
 
+    // A frame is rendered once its own stretch of the music has come: the stream is then past its moment. A
+    // new frame rate from downstream goes on from where the music is (setup maps the next frame to it).
     GstFlowReturn ret = GST_FLOW_OK;
-    // A frame is rendered once its own stretch of the music has come: the stream is then past its moment.
-    while (ret == GST_FLOW_OK && sampleAt(s.rate, s.nextFrame + 1, sampleRate) <= music.end()) {
-        const FrameRate before = s.rate;
-        const int64_t next = s.nextFrame + 1;
-        ret = renderFrame(self, pad, s.nextFrame);
-        // A new frame rate from downstream goes on from where the music is.
-        s.nextFrame =
-            s.rate == before ? next : firstFrameFrom(sampleAt(before, next, sampleRate), s.rate, sampleRate);
+    while (ret == GST_FLOW_OK) {
+        ret = negotiateWhenAsked(self, pad);
+        if (ret != GST_FLOW_OK || sampleAt(s.rate, s.nextFrame + 1, sampleRate) > music.end())
+            break;
+        ret = renderFrame(self, pad, s.nextFrame++);
     }
     music.forgetBefore(sampleAt(s.rate, s.nextFrame, sampleRate) - SpectrumAnalyser::fftSize);
     return ret;

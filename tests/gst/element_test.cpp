@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 struct Frame {
     GstClockTime pts = GST_CLOCK_TIME_NONE;
-    int width = 0, height = 0;
+    int width = 0, height = 0, fps = 0;
     std::string format;
     std::vector<uint8_t> bytes; // rows of width × 4 bytes, top row first
 };
@@ -76,6 +76,8 @@ class Pipeline {
         const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
         gst_structure_get_int(caps, "width", &frame.width);
         gst_structure_get_int(caps, "height", &frame.height);
+        int seconds = 1;
+        gst_structure_get_fraction(caps, "framerate", &frame.fps, &seconds);
         if (const char *format = gst_structure_get_string(caps, "format"))
             frame.format = format;
         frame.pts = GST_BUFFER_PTS(buffer);
@@ -366,6 +368,37 @@ TEST_F(Element, NewSizeInMidStreamStartsAgainAtThatSize) {
     EXPECT_EQ(rest.back().width, 160);
     EXPECT_EQ(rest.back().height, 120);
     EXPECT_EQ(rest.back().bytes.size(), 160u * 120u * 4u);
+}
+
+TEST_F(Element, NewFrameRateInMidStreamGoesOnFromWhereTheMusicIs) {
+    // Two buffers of a second each, so that the change comes while the element renders one buffer's frames.
+    Pipeline pipeline("audiotestsrc num-buffers=2 samplesperbuffer=44100 ! audio/x-raw,rate=44100 ! tannix" +
+                      data +
+                      " ! capsfilter name=rate caps=video/x-raw,width=64,height=48,framerate=30/1"
+                      " ! appsink name=out sync=false max-buffers=1");
+    ASSERT_TRUE(pipeline.play()) << pipeline.error();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(pipeline.pull()->pts, frameTime(n, 30));
+    GstElement *rate = pipeline.element("rate");
+    GstCaps *faster = gst_caps_from_string("video/x-raw,width=64,height=48,framerate=60/1");
+    g_object_set(rate, "caps", faster, nullptr);
+    gst_caps_unref(faster);
+    gst_object_unref(rate);
+    const std::vector<Frame> rest = pipeline.pullAll();
+    EXPECT_EQ(pipeline.error(), "");
+    // The frames still at 30 go on from frame 3; the first at 60 is at the moment the next one at 30 would
+    // have had (frame n at 30 is frame 2n at 60), none skipped, and the last is frame 119 of the two seconds.
+    size_t at30 = 0;
+    while (at30 < rest.size() && rest[at30].fps == 30) {
+        ASSERT_EQ(rest[at30].pts, frameTime(3 + int64_t(at30), 30)) << "frame " << at30;
+        ++at30;
+    }
+    const int64_t first60 = 2 * (3 + int64_t(at30));
+    ASSERT_EQ(rest.size() - at30, size_t(120 - first60));
+    for (size_t n = at30; n < rest.size(); ++n) {
+        ASSERT_EQ(rest[n].fps, 60) << "frame " << n;
+        ASSERT_EQ(rest[n].pts, frameTime(first60 + int64_t(n - at30), 60)) << "frame " << n;
+    }
 }
 
 TEST_F(Element, StateChangesUpAndDownLeaveNothingBehind) {
