@@ -75,10 +75,8 @@ void CoreSession::setSchedule(const SceneSchedule &schedule) { steering.emplace(
 
 void CoreSession::render(int64_t frame, FrameRate rate, bool hold, float gain, uint8_t *pixels, int stride,
                          bool bgrx) {
-    if (!vis || !director)
+    if (!vis || !director || !steering)
         return;
-    if (!steering)
-        steering.emplace(SceneSchedule{ringFrom(1, int(sceneRing().size()))});
     runner->setRate(rate);
     const double seconds = rate.moment(frame);
     if (firstFrame) {
@@ -89,7 +87,7 @@ void CoreSession::render(int64_t frame, FrameRate rate, bool hold, float gain, u
             runner->render(seconds - rate.moment(onTheWay - unseen));
         });
     }
-    controls.gain = std::clamp(gain, 0.0f, largestGain);
+    controls.gain = gain;
     if (director->holding() != hold)
         director->toggleHold();
     steering->beforeFrame(*director, seconds);

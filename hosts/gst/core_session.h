@@ -31,6 +31,7 @@ class CoreSession {
     // plug-in's own words. `music` is read from here on, until stop() or another setMusic().
     std::string start(int width, int height, const std::string &dataDir, MusicSource &music);
     bool running() const { return vis != nullptr; }
+    bool runningAt(int w, int h) const { return running() && width == w && height == h; }
     // Quit; nothing when not running.
     void stop();
 

@@ -18,6 +18,8 @@
 #include "pushed_music.h"
 
 #include "audio/SpectrumAnalyser.h"
+#include "platform/data_lookup.h"
+#include "plugin/frame.h"
 #include "scene/SceneRing.h"
 
 #include <gst/audio/audio.h>
@@ -65,7 +67,6 @@ struct State {
 
     std::unique_ptr<GlThread> gl;
     CoreSession core; // on the GL thread only
-    int width = 0, height = 0;
 };
 
 } // namespace
@@ -199,7 +200,7 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
         gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    const size_t frameBytes = size_t(channels) * (s.floats ? 4 : 2);
+    const size_t frameBytes = size_t(GST_AUDIO_INFO_BPF(&self->parent.ainfo));
     const size_t count = map.size / frameBytes;
     int64_t at = sampleOfTime(s.segment, GST_BUFFER_PTS(buffer), sampleRate);
     // Timestamps are rounded to nanoseconds: a millisecond either way is still the same stream.
@@ -335,7 +336,7 @@ gboolean setup(GstAudioVisualizer *scope) {
         s.nextFrame =
             firstFrameFrom(sampleAt(s.rate, s.nextFrame, s.music->sampleRate()), rate, s.music->sampleRate());
     s.rate = rate;
-    if (s.core.running() && width == s.width && height == s.height)
+    if (s.core.runningAt(width, height))
         return TRUE;
     std::string data;
     {
@@ -348,11 +349,8 @@ gboolean setup(GstAudioVisualizer *scope) {
     if (!problem.empty()) {
         GST_ELEMENT_ERROR(self, LIBRARY, INIT, ("Tannix cannot start at %d x %d", width, height),
                           ("%s (data folder %s)", problem.c_str(), data.c_str()));
-        s.width = s.height = 0;
         return FALSE;
     }
-    s.width = width;
-    s.height = height;
     return TRUE;
 }
 
@@ -361,11 +359,14 @@ gboolean render(GstAudioVisualizer *scope, GstBuffer *, GstVideoFrame *video) {
     State &s = *self->state;
     if (!s.core.running())
         return FALSE;
-    Settings settings;
+    bool hold = false;
+    float gain = 0.0f;
     std::optional<SceneSchedule> schedule;
     {
         std::lock_guard<std::mutex> guard(s.settingsLock);
-        settings = s.settings;
+        const Settings &settings = s.settings;
+        hold = settings.hold;
+        gain = settings.gain;
         if (s.scheduleChanged) {
             std::string error;
             schedule = scheduleOf(settings.scenes, settings.scene, settings.sceneSeconds, error);
@@ -378,7 +379,7 @@ gboolean render(GstAudioVisualizer *scope, GstBuffer *, GstVideoFrame *video) {
     s.gl->run([&] {
         if (schedule)
             s.core.setSchedule(*schedule);
-        s.core.render(s.rendering, s.rate, settings.hold, settings.gain, pixels, stride, bgrx);
+        s.core.render(s.rendering, s.rate, hold, gain, pixels, stride, bgrx);
     });
     return TRUE;
 }
@@ -395,7 +396,7 @@ void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *spe
     case propScenes: {
         const char *text = g_value_get_string(value);
         std::string error;
-        if (text && *text && !scheduleOf(text, 1, 40.0, error)) {
+        if (text && *text && !parseSceneList(text, int(sceneRing().size()), error)) {
             GST_WARNING_OBJECT(object, "scenes \"%s\": %s; the list stays \"%s\"", text, error.c_str(),
                                settings.scenes.c_str());
             g_warning("tannix: scenes \"%s\": %s; the list stays \"%s\"", text, error.c_str(),
@@ -493,7 +494,6 @@ GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
         if (s.gl)
             s.gl->run([&] { s.core.stop(); });
         s.music.reset();
-        s.width = s.height = 0;
     }
     if (transition == GST_STATE_CHANGE_READY_TO_NULL ||
         (ret == GST_STATE_CHANGE_FAILURE && transition == GST_STATE_CHANGE_NULL_TO_READY))
@@ -552,7 +552,7 @@ static void gst_tannix_class_init(GstTannixClass *klass) {
         object, propGain,
         g_param_spec_float("gain", "Gain",
                            "How strongly the scenes follow the level of the music (F7 and F8 in the plug-in)",
-                           0.0f, 1.0e6f, 1.0f, flags));
+                           0.0f, largestGain, 1.0f, flags));
     g_object_class_install_property(
         object, propData,
         g_param_spec_string(
