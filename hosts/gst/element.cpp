@@ -102,8 +102,9 @@ std::string findDataFolder() {
         return "/usr/share/tannix/";
     std::error_code error;
     const fs::path plugins = fs::weakly_canonical(info.dli_fname, error).parent_path();
-    if (fs::is_directory(plugins / "Pelagor", error))
-        return plugins.string() + "/";
+    if (std::optional<std::string> found =
+            platform::dataDirectoryBeside(plugins.string(), TANNIX_DATA_FROM_PLUGIN))
+        return *found;
     return (plugins / TANNIX_DATA_FROM_PLUGIN).lexically_normal().string();
 }
 
