@@ -2,8 +2,8 @@
 // the pipelines of a video, of playbin's visualisation and of unusual audio; seeking, a new size in
 // mid-stream, state changes up and down, a second element in the process, and what it does without pictures
 // or EGL.
-#include "audio_file.h"
 #include "picture_files.h"
+#include "scratch_folder.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -14,11 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <malloc.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -136,13 +133,6 @@ std::vector<uint8_t> rgbOf(const Frame &frame) {
     return rgb;
 }
 
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // "Threads:" and the like from /proc/self/status.
 long statusField(const std::string &field) {
     std::ifstream in("/proc/self/status");
@@ -168,32 +158,9 @@ long openDescriptors() {
     return count;
 }
 
-class Element : public ::testing::Test {
+class Element : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tannix-gst-test-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Music of `seconds`: a kick every half second over a low tone, written as a float WAV.
-    fs::path writeClip(const std::string &name, double seconds, int rate = 44100) {
-        AudioClip clip;
-        clip.sampleRate = rate;
-        clip.channels = 2;
-        clip.samples.resize(size_t(std::llround(seconds * rate)) * 2);
-        for (size_t i = 0; i < clip.frames(); ++i) {
-            const double t = double(i) / rate, since = std::fmod(t, 0.5);
-            const double kick = 0.8 * std::exp(-since / 0.15) *
-                                std::sin(2 * M_PI * (50.0 * since + 4.0 * (1 - std::exp(-since / 0.035))));
-            clip.samples[2 * i] = clip.samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
-        }
-        const fs::path path = folder / name;
-        std::string message;
-        EXPECT_TRUE(writeWavFile(path.string(), clip, 0, clip.frames(), message)) << message;
-        return path;
-    }
+    Element() : ScratchFolderTest("tannix-gst-test-") {}
 
     // gst-launch-1.0 with these arguments (and variables before it); its output goes to the log.
     int launch(const std::string &arguments, const std::string &variables = "") {
@@ -201,8 +168,6 @@ class Element : public ::testing::Test {
             variables + " gst-launch-1.0 -q " + arguments + " >" + (folder / "log").string() + " 2>&1";
         return exitStatus(std::system(command.c_str()));
     }
-
-    fs::path folder;
 };
 
 const std::string data = std::string(" data=") + TANNIX_DATA;
