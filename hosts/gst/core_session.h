@@ -36,7 +36,8 @@ class CoreSession {
     void stop();
 
     void setMusic(MusicSource &music);
-    // Before the next frame: the director follows this schedule from the frame's moment on.
+    // Before the next frame: the director follows this schedule from the frame's moment on. No frame is
+    // rendered before the first schedule is set.
     void setSchedule(const SceneSchedule &schedule);
 
     // Renders frame `frame` at `rate` (counted from the music's beginning) with the hold and gain given, and
