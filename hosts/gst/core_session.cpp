@@ -4,6 +4,7 @@
 // frame on. The frame is read in the video's own byte order, which GL turns for us where it keeps another.
 #include "core_session.h"
 
+#include "offscreen_answers.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/display_egl.h"
@@ -28,11 +29,9 @@ std::string CoreSession::start(int w, int h, const std::string &dataDir, MusicSo
     // No person to ask: the start-up question has its offscreen answer, and every other box is what went
     // wrong.
     platform::setMessageAnswerer([&said](const platform::MessageRequest &request) {
-        if (request.caption == "Start FullScreen?")
-            return int(platform::answerNo);
-        said += (said.empty() ? "" : "; ") + request.caption + ": " + request.text;
-        return (request.style & 0xF) == platform::messageYesNo ? int(platform::answerNo)
-                                                               : int(platform::answerOk);
+        if (!isStartUpQuestion(request))
+            said += (said.empty() ? "" : "; ") + request.caption + ": " + request.text;
+        return offscreenAnswer(request);
     });
     platform::setVirtualClock(uint64_t(3600) * 1000000u);
     platform::setLibraryDirectory(dataDir);
@@ -43,10 +42,7 @@ std::string CoreSession::start(int w, int h, const std::string &dataDir, MusicSo
     module->sRate = music.sampleRate();
     module->nCh = music.channels();
     const int failed = module->Init(module);
-    platform::setMessageAnswerer([](const platform::MessageRequest &request) {
-        return (request.style & 0xF) == platform::messageYesNo ? int(platform::answerNo)
-                                                               : int(platform::answerOk);
-    });
+    platform::setMessageAnswerer(offscreenAnswer);
     if (failed != 0)
         return said.empty() ? "the visualisation could not start" : said;
     vis = module;
@@ -75,17 +71,15 @@ void CoreSession::setSchedule(const SceneSchedule &schedule) { steering.emplace(
 
 void CoreSession::render(int64_t frame, FrameRate rate, bool hold, float gain, uint8_t *pixels, int stride,
                          bool bgrx) {
-    if (!vis || !director)
+    if (!vis || !director || !steering)
         return;
-    if (!steering)
-        steering.emplace(SceneSchedule{ringFrom(1, int(sceneRing().size()))});
     runner->setRate(rate);
     const double seconds = rate.moment(frame);
     if (firstFrame) {
         firstFrame = false;
         reachFirstScene(*runner, *steering, *director, seconds);
     }
-    controls.gain = std::clamp(gain, 0.0f, largestGain);
+    controls.gain = gain;
     if (director->holding() != hold)
         director->toggleHold();
     steering->beforeFrame(*director, seconds);

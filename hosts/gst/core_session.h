@@ -31,11 +31,13 @@ class CoreSession {
     // plug-in's own words. `music` is read from here on, until stop() or another setMusic().
     std::string start(int width, int height, const std::string &dataDir, MusicSource &music);
     bool running() const { return vis != nullptr; }
+    bool runningAt(int w, int h) const { return running() && width == w && height == h; }
     // Quit; nothing when not running.
     void stop();
 
     void setMusic(MusicSource &music);
-    // Before the next frame: the director follows this schedule from the frame's moment on.
+    // Before the next frame: the director follows this schedule from the frame's moment on. No frame is
+    // rendered before the first schedule is set.
     void setSchedule(const SceneSchedule &schedule);
 
     // Renders frame `frame` at `rate` (counted from the music's beginning) with the hold and gain given, and

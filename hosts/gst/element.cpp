@@ -18,6 +18,8 @@
 #include "pushed_music.h"
 
 #include "audio/SpectrumAnalyser.h"
+#include "platform/data_lookup.h"
+#include "plugin/frame.h"
 #include "scene/SceneRing.h"
 
 #include <gst/audio/audio.h>
@@ -65,7 +67,6 @@ struct State {
 
     std::unique_ptr<GlThread> gl;
     CoreSession core; // on the GL thread only
-    int width = 0, height = 0;
 };
 
 } // namespace
@@ -101,8 +102,9 @@ std::string findDataFolder() {
         return "/usr/share/tannix/";
     std::error_code error;
     const fs::path plugins = fs::weakly_canonical(info.dli_fname, error).parent_path();
-    if (fs::is_directory(plugins / "Pelagor", error))
-        return plugins.string() + "/";
+    if (std::optional<std::string> found =
+            platform::dataDirectoryBeside(plugins.string(), TANNIX_DATA_FROM_PLUGIN))
+        return *found;
     return (plugins / TANNIX_DATA_FROM_PLUGIN).lexically_normal().string();
 }
 
@@ -165,22 +167,27 @@ GstFlowReturn negotiate(GstTannix *self, GstPad *pad) {
     return self->state->baseChain(pad, GST_OBJECT(self), empty);
 }
 
+// Negotiates when downstream asks for a new format, or none is set yet. Called before each frame is stamped:
+// the base class would otherwise negotiate inside that frame's own chain, with the frame stamped at the old
+// rate already.
+GstFlowReturn negotiateWhenAsked(GstTannix *self, GstPad *pad) {
+    GstPad *src = gst_element_get_static_pad(GST_ELEMENT(self), "src");
+    const bool unnegotiated = gst_pad_needs_reconfigure(src) || !gst_pad_has_current_caps(src);
+    gst_object_unref(src);
+    return unnegotiated ? negotiate(self, pad) : GST_FLOW_OK;
+}
+
 GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
     GstTannix *self = GST_TANNIX(parent);
     State &s = *self->state;
     std::lock_guard<std::mutex> guard(s.streamLock);
-    GstPad *src = gst_element_get_static_pad(GST_ELEMENT(self), "src");
-    const bool unnegotiated = gst_pad_needs_reconfigure(src) || !gst_pad_has_current_caps(src);
-    gst_object_unref(src);
     if (!s.music) {
         gst_buffer_unref(buffer);
         return GST_FLOW_NOT_NEGOTIATED;
     }
-    if (unnegotiated) {
-        if (const GstFlowReturn ret = negotiate(self, pad); ret != GST_FLOW_OK) {
-            gst_buffer_unref(buffer);
-            return ret;
-        }
+    if (const GstFlowReturn ret = negotiateWhenAsked(self, pad); ret != GST_FLOW_OK) {
+        gst_buffer_unref(buffer);
+        return ret;
     }
     if (!s.core.running() || s.rate.frames <= 0) {
         gst_buffer_unref(buffer);
@@ -194,7 +201,7 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
         gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    const size_t frameBytes = size_t(channels) * (s.floats ? 4 : 2);
+    const size_t frameBytes = size_t(GST_AUDIO_INFO_BPF(&self->parent.ainfo));
     const size_t count = map.size / frameBytes;
     int64_t at = sampleOfTime(s.segment, GST_BUFFER_PTS(buffer), sampleRate);
     // Timestamps are rounded to nanoseconds: a millisecond either way is still the same stream.
@@ -219,15 +226,14 @@ GstFlowReturn chain(GstPad *pad, GstObject *parent, GstBuffer *buffer) {
     gst_buffer_unmap(buffer, &map);
     gst_buffer_unref(buffer);
 
+    // A frame is rendered once its own stretch of the music has come: the stream is then past its moment. A
+    // new frame rate from downstream goes on from where the music is (setup maps the next frame to it).
     GstFlowReturn ret = GST_FLOW_OK;
-    // A frame is rendered once its own stretch of the music has come: the stream is then past its moment.
-    while (ret == GST_FLOW_OK && sampleAt(s.rate, s.nextFrame + 1, sampleRate) <= music.end()) {
-        const FrameRate before = s.rate;
-        const int64_t next = s.nextFrame + 1;
-        ret = renderFrame(self, pad, s.nextFrame);
-        // A new frame rate from downstream goes on from where the music is.
-        s.nextFrame =
-            s.rate == before ? next : firstFrameFrom(sampleAt(before, next, sampleRate), s.rate, sampleRate);
+    while (ret == GST_FLOW_OK) {
+        ret = negotiateWhenAsked(self, pad);
+        if (ret != GST_FLOW_OK || sampleAt(s.rate, s.nextFrame + 1, sampleRate) > music.end())
+            break;
+        ret = renderFrame(self, pad, s.nextFrame++);
     }
     music.forgetBefore(sampleAt(s.rate, s.nextFrame, sampleRate) - SpectrumAnalyser::fftSize);
     return ret;
@@ -331,7 +337,7 @@ gboolean setup(GstAudioVisualizer *scope) {
         s.nextFrame =
             firstFrameFrom(sampleAt(s.rate, s.nextFrame, s.music->sampleRate()), rate, s.music->sampleRate());
     s.rate = rate;
-    if (s.core.running() && width == s.width && height == s.height)
+    if (s.core.runningAt(width, height))
         return TRUE;
     std::string data;
     {
@@ -344,11 +350,8 @@ gboolean setup(GstAudioVisualizer *scope) {
     if (!problem.empty()) {
         GST_ELEMENT_ERROR(self, LIBRARY, INIT, ("Tannix cannot start at %d x %d", width, height),
                           ("%s (data folder %s)", problem.c_str(), data.c_str()));
-        s.width = s.height = 0;
         return FALSE;
     }
-    s.width = width;
-    s.height = height;
     return TRUE;
 }
 
@@ -357,11 +360,14 @@ gboolean render(GstAudioVisualizer *scope, GstBuffer *, GstVideoFrame *video) {
     State &s = *self->state;
     if (!s.core.running())
         return FALSE;
-    Settings settings;
+    bool hold = false;
+    float gain = 0.0f;
     std::optional<SceneSchedule> schedule;
     {
         std::lock_guard<std::mutex> guard(s.settingsLock);
-        settings = s.settings;
+        const Settings &settings = s.settings;
+        hold = settings.hold;
+        gain = settings.gain;
         if (s.scheduleChanged) {
             std::string error;
             schedule = scheduleOf(settings.scenes, settings.scene, settings.sceneSeconds, error);
@@ -374,7 +380,7 @@ gboolean render(GstAudioVisualizer *scope, GstBuffer *, GstVideoFrame *video) {
     s.gl->run([&] {
         if (schedule)
             s.core.setSchedule(*schedule);
-        s.core.render(s.rendering, s.rate, settings.hold, settings.gain, pixels, stride, bgrx);
+        s.core.render(s.rendering, s.rate, hold, gain, pixels, stride, bgrx);
     });
     return TRUE;
 }
@@ -391,7 +397,7 @@ void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *spe
     case propScenes: {
         const char *text = g_value_get_string(value);
         std::string error;
-        if (text && *text && !scheduleOf(text, 1, 40.0, error)) {
+        if (text && *text && !parseSceneList(text, int(sceneRing().size()), error)) {
             GST_WARNING_OBJECT(object, "scenes \"%s\": %s; the list stays \"%s\"", text, error.c_str(),
                                settings.scenes.c_str());
             g_warning("tannix: scenes \"%s\": %s; the list stays \"%s\"", text, error.c_str(),
@@ -489,7 +495,6 @@ GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
         if (s.gl)
             s.gl->run([&] { s.core.stop(); });
         s.music.reset();
-        s.width = s.height = 0;
     }
     if (transition == GST_STATE_CHANGE_READY_TO_NULL ||
         (ret == GST_STATE_CHANGE_FAILURE && transition == GST_STATE_CHANGE_NULL_TO_READY))
@@ -548,7 +553,7 @@ static void gst_tannix_class_init(GstTannixClass *klass) {
         object, propGain,
         g_param_spec_float("gain", "Gain",
                            "How strongly the scenes follow the level of the music (F7 and F8 in the plug-in)",
-                           0.0f, 1.0e6f, 1.0f, flags));
+                           0.0f, largestGain, 1.0f, flags));
     g_object_class_install_property(
         object, propData,
         g_param_spec_string(

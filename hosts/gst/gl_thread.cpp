@@ -18,9 +18,10 @@ GlThread::~GlThread() {
     thread.join();
 }
 
-void GlThread::run(const std::function<void()> &work) {
+void GlThread::handOver(void *work, void (*call)(void *)) {
     std::unique_lock<std::mutex> guard(lock);
-    pending = &work;
+    pending = work;
+    pendingCall = call;
     finished = false;
     changed.notify_all();
     changed.wait(guard, [this] { return finished; });
@@ -31,9 +32,10 @@ void GlThread::serve() {
     for (;;) {
         changed.wait(guard, [this] { return pending != nullptr || stopping; });
         if (pending) {
-            const std::function<void()> *work = pending;
+            void *work = pending;
+            void (*call)(void *) = pendingCall;
             guard.unlock();
-            (*work)();
+            call(work);
             guard.lock();
             pending = nullptr;
             finished = true;

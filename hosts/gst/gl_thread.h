@@ -5,9 +5,9 @@
 #pragma once
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 class GlThread {
   public:
@@ -16,15 +16,20 @@ class GlThread {
     GlThread(const GlThread &) = delete;
     GlThread &operator=(const GlThread &) = delete;
 
-    // Runs `work` on the thread and returns when it is done. One caller at a time.
-    void run(const std::function<void()> &work);
+    // Runs `work` on the thread and returns when it is done. One caller at a time. The caller waits, so the
+    // work is handed over by reference: nothing is allocated per call (it comes once per frame).
+    template <typename Work> void run(Work &&work) {
+        handOver(&work, [](void *what) { (*static_cast<std::remove_reference_t<Work> *>(what))(); });
+    }
 
   private:
+    void handOver(void *work, void (*call)(void *));
     void serve();
 
     std::mutex lock;
     std::condition_variable changed;
-    const std::function<void()> *pending = nullptr;
+    void *pending = nullptr; // the work handed over, called through pendingCall
+    void (*pendingCall)(void *) = nullptr;
     bool finished = false;
     bool stopping = false;
     std::thread thread;

@@ -9,6 +9,7 @@
 #include "audio_file.h"
 #include "demo_track.h"
 #include "frame_loop.h"
+#include "offscreen_answers.h"
 #include "options.h"
 #include "output_file.h"
 #include "platform/platform.h"
@@ -45,10 +46,9 @@ constexpr int done = 0, failed = 1, badInput = 2;
 
 // The modules' start-up question has one answer offscreen; any other box is reported and answered safely.
 int answerMessage(const platform::MessageRequest &request) {
-    if (request.caption == "Start FullScreen?")
-        return platform::answerNo;
-    std::fprintf(stderr, "tannix-render: %s: %s\n", request.caption.c_str(), request.text.c_str());
-    return (request.style & 0xF) == platform::messageYesNo ? platform::answerNo : platform::answerOk;
+    if (!isStartUpQuestion(request))
+        std::fprintf(stderr, "tannix-render: %s: %s\n", request.caption.c_str(), request.text.c_str());
+    return offscreenAnswer(request);
 }
 
 int complain(const std::string &message, int status) {

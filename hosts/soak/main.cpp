@@ -6,6 +6,7 @@
 #include "audio_file.h"
 #include "demo_track.h"
 #include "frame_loop.h"
+#include "offscreen_answers.h"
 #include "output_file.h"
 #include "platform/platform.h"
 #include "plugin/display.h"
@@ -32,10 +33,9 @@ int complain(const std::string &message, int status) {
 }
 
 int answerMessage(const platform::MessageRequest &request) {
-    if (request.caption == "Start FullScreen?")
-        return platform::answerNo;
-    std::fprintf(stderr, "tannix-soak: %s: %s\n", request.caption.c_str(), request.text.c_str());
-    return (request.style & 0xF) == platform::messageYesNo ? platform::answerNo : platform::answerOk;
+    if (!isStartUpQuestion(request))
+        std::fprintf(stderr, "tannix-soak: %s: %s\n", request.caption.c_str(), request.text.c_str());
+    return offscreenAnswer(request);
 }
 
 bool pluginWidth(int width) {

@@ -36,19 +36,19 @@ std::optional<std::string> variable(const char *name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::string dataDirectoryBeside(const std::string &executableDirectory) {
-    const std::string own = withSlash(executableDirectory);
+} // namespace
+
+std::optional<std::string> dataDirectoryBeside(const std::string &directory, const std::string &installed) {
+    const std::string own = withSlash(directory);
     if (isDirectory(own + "Pelagor"))
         return own;
-    // The executable's folder comes resolved from /proc/self/exe, so "bin/.." is the prefix itself and the
-    // shorter path can be shown in messages.
-    const std::string installed = std::filesystem::path(own + "../share/tannix/").lexically_normal().string();
-    if (isDirectory(installed))
-        return installed;
-    return own;
+    // The folder comes resolved (from /proc/self/exe or the library's own path), so "bin/.." is the prefix
+    // itself and the shorter path can be shown in messages.
+    const std::string there = std::filesystem::path(own + installed).lexically_normal().string();
+    if (isDirectory(there))
+        return there;
+    return std::nullopt;
 }
-
-} // namespace
 
 std::string userConfigFile(const LookupEnvironment &environment, const char *name) {
     std::string configHome;
@@ -72,7 +72,8 @@ DataPaths chooseDataPaths(const std::string &executableDirectory,
         const std::string data = withSlash(*dataOption);
         return {data, data + settingsFileName};
     }
-    const std::string data = dataDirectoryBeside(executableDirectory);
+    const std::string data =
+        dataDirectoryBeside(executableDirectory, "../share/tannix/").value_or(withSlash(executableDirectory));
     const std::string user = userSettingsFile(environment);
     if (!user.empty() && isFile(user))
         return {data, user};

@@ -27,6 +27,11 @@ struct LookupEnvironment {
 DataPaths chooseDataPaths(const std::string &executableDirectory,
                           const std::optional<std::string> &dataOption, const LookupEnvironment &environment);
 
+// The data folder beside a program's `directory`: that folder itself (with a trailing '/') when the Pelagor
+// folder is there, as in a build folder; else the folder `installed` leads to from there, relative to it,
+// when that exists; else none, and the caller says what stands in.
+std::optional<std::string> dataDirectoryBeside(const std::string &directory, const std::string &installed);
+
 // A file of the user's tannix folder under the XDG rules: $XDG_CONFIG_HOME/tannix/NAME when XDG_CONFIG_HOME
 // is an absolute path, else $HOME/.config/tannix/NAME; empty when neither gives an absolute folder.
 std::string userConfigFile(const LookupEnvironment &environment, const char *name);

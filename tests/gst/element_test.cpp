@@ -2,8 +2,8 @@
 // the pipelines of a video, of playbin's visualisation and of unusual audio; seeking, a new size in
 // mid-stream, state changes up and down, a second element in the process, and what it does without pictures
 // or EGL.
-#include "audio_file.h"
 #include "picture_files.h"
+#include "scratch_folder.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -14,11 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <malloc.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Frame {
     GstClockTime pts = GST_CLOCK_TIME_NONE;
-    int width = 0, height = 0;
+    int width = 0, height = 0, fps = 0;
     std::string format;
     std::vector<uint8_t> bytes; // rows of width × 4 bytes, top row first
 };
@@ -76,6 +73,8 @@ class Pipeline {
         const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
         gst_structure_get_int(caps, "width", &frame.width);
         gst_structure_get_int(caps, "height", &frame.height);
+        int seconds = 1;
+        gst_structure_get_fraction(caps, "framerate", &frame.fps, &seconds);
         if (const char *format = gst_structure_get_string(caps, "format"))
             frame.format = format;
         frame.pts = GST_BUFFER_PTS(buffer);
@@ -134,13 +133,6 @@ std::vector<uint8_t> rgbOf(const Frame &frame) {
     return rgb;
 }
 
-int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-std::string slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // "Threads:" and the like from /proc/self/status.
 long statusField(const std::string &field) {
     std::ifstream in("/proc/self/status");
@@ -166,32 +158,9 @@ long openDescriptors() {
     return count;
 }
 
-class Element : public ::testing::Test {
+class Element : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tannix-gst-test-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Music of `seconds`: a kick every half second over a low tone, written as a float WAV.
-    fs::path writeClip(const std::string &name, double seconds, int rate = 44100) {
-        AudioClip clip;
-        clip.sampleRate = rate;
-        clip.channels = 2;
-        clip.samples.resize(size_t(std::llround(seconds * rate)) * 2);
-        for (size_t i = 0; i < clip.frames(); ++i) {
-            const double t = double(i) / rate, since = std::fmod(t, 0.5);
-            const double kick = 0.8 * std::exp(-since / 0.15) *
-                                std::sin(2 * M_PI * (50.0 * since + 4.0 * (1 - std::exp(-since / 0.035))));
-            clip.samples[2 * i] = clip.samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
-        }
-        const fs::path path = folder / name;
-        std::string message;
-        EXPECT_TRUE(writeWavFile(path.string(), clip, 0, clip.frames(), message)) << message;
-        return path;
-    }
+    Element() : ScratchFolderTest("tannix-gst-test-") {}
 
     // gst-launch-1.0 with these arguments (and variables before it); its output goes to the log.
     int launch(const std::string &arguments, const std::string &variables = "") {
@@ -199,8 +168,6 @@ class Element : public ::testing::Test {
             variables + " gst-launch-1.0 -q " + arguments + " >" + (folder / "log").string() + " 2>&1";
         return exitStatus(std::system(command.c_str()));
     }
-
-    fs::path folder;
 };
 
 const std::string data = std::string(" data=") + TANNIX_DATA;
@@ -366,6 +333,37 @@ TEST_F(Element, NewSizeInMidStreamStartsAgainAtThatSize) {
     EXPECT_EQ(rest.back().width, 160);
     EXPECT_EQ(rest.back().height, 120);
     EXPECT_EQ(rest.back().bytes.size(), 160u * 120u * 4u);
+}
+
+TEST_F(Element, NewFrameRateInMidStreamGoesOnFromWhereTheMusicIs) {
+    // Two buffers of a second each, so that the change comes while the element renders one buffer's frames.
+    Pipeline pipeline("audiotestsrc num-buffers=2 samplesperbuffer=44100 ! audio/x-raw,rate=44100 ! tannix" +
+                      data +
+                      " ! capsfilter name=rate caps=video/x-raw,width=64,height=48,framerate=30/1"
+                      " ! appsink name=out sync=false max-buffers=1");
+    ASSERT_TRUE(pipeline.play()) << pipeline.error();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(pipeline.pull()->pts, frameTime(n, 30));
+    GstElement *rate = pipeline.element("rate");
+    GstCaps *faster = gst_caps_from_string("video/x-raw,width=64,height=48,framerate=60/1");
+    g_object_set(rate, "caps", faster, nullptr);
+    gst_caps_unref(faster);
+    gst_object_unref(rate);
+    const std::vector<Frame> rest = pipeline.pullAll();
+    EXPECT_EQ(pipeline.error(), "");
+    // The frames still at 30 go on from frame 3; the first at 60 is at the moment the next one at 30 would
+    // have had (frame n at 30 is frame 2n at 60), none skipped, and the last is frame 119 of the two seconds.
+    size_t at30 = 0;
+    while (at30 < rest.size() && rest[at30].fps == 30) {
+        ASSERT_EQ(rest[at30].pts, frameTime(3 + int64_t(at30), 30)) << "frame " << at30;
+        ++at30;
+    }
+    const int64_t first60 = 2 * (3 + int64_t(at30));
+    ASSERT_EQ(rest.size() - at30, size_t(120 - first60));
+    for (size_t n = at30; n < rest.size(); ++n) {
+        ASSERT_EQ(rest[n].fps, 60) << "frame " << n;
+        ASSERT_EQ(rest[n].pts, frameTime(first60 + int64_t(n - at30), 60)) << "frame " << n;
+    }
 }
 
 TEST_F(Element, StateChangesUpAndDownLeaveNothingBehind) {

@@ -1,6 +1,7 @@
 // Music files as the programs read them: files the test writes itself or has the ffmpeg program make from
 // its own tones, files cut short, and files that are not music at all.
 #include "audio_file.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AudioFile_ : public ::testing::Test {
+class AudioFile_ : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tannix-audio-file-test-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    AudioFile_() : ScratchFolderTest("tannix-audio-file-test-") {}
 
     // A 220 Hz sine on the left and 330 Hz on the right at half scale.
     static AudioClip tones(int rate, size_t frames) {
@@ -72,8 +68,6 @@ class AudioFile_ : public ::testing::Test {
         EXPECT_EQ(result.error, AudioFileError::none) << result.message;
         return file;
     }
-
-    fs::path folder;
 };
 
 TEST_F(AudioFile_, DecodesWavAndFlacToTheSamplesWritten) {

@@ -1,6 +1,7 @@
 // The renderer run as a user runs it: its outputs, its refusals, the music files it reads and the sound of
 // its videos.
 #include "audio_file.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -27,51 +28,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RenderCli : public ::testing::Test {
+class RenderCli : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tannix-render-test-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    RenderCli() : ScratchFolderTest("tannix-render-test-") {}
 
     // The exit code of tannix-render with these arguments; its output goes to a log in the test folder.
     int run(const std::string &arguments) {
         const std::string command =
             std::string(TANNIX_RENDER) + " " + arguments + " >" + (folder / "log").string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string file(const fs::path &path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return exitStatus(std::system(command.c_str()));
     }
 
     // What tannix-render said, when it should have said one line.
     std::string oneLine() {
-        const std::string log = file(folder / "log");
+        const std::string log = slurp(folder / "log");
         return std::count(log.begin(), log.end(), '\n') == 1 && log.rfind("tannix-render: ", 0) == 0 ? log
                                                                                                      : "";
-    }
-
-    // A music file of two seconds: a kick every half second over a low tone, 44.1 kHz stereo WAV.
-    fs::path writeClip(const std::string &name, double seconds = 2.0) {
-        AudioClip clip;
-        clip.sampleRate = 44100;
-        clip.channels = 2;
-        clip.samples.resize(size_t(seconds * clip.sampleRate) * 2);
-        for (size_t i = 0; i < clip.frames(); ++i) {
-            const double t = double(i) / clip.sampleRate, since = std::fmod(t, 0.5);
-            const double kick = 0.8 * std::exp(-since / 0.15) *
-                                std::sin(2 * M_PI * (50.0 * since + 4.0 * (1 - std::exp(-since / 0.035))));
-            clip.samples[2 * i] = clip.samples[2 * i + 1] = float(kick + 0.1 * std::sin(2 * M_PI * 80.0 * t));
-        }
-        const fs::path path = folder / name;
-        std::string message;
-        EXPECT_TRUE(writeWavFile(path.string(), clip, 0, clip.frames(), message)) << message;
-        return path;
     }
 
     // The ffmpeg program turns a file of ours into another form; `codec` holds its output options.
@@ -104,23 +76,21 @@ class RenderCli : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
-
-    fs::path folder;
 };
 
 TEST_F(RenderCli, WritesOneFrameOfTheDisplaySizePerFrameTheSameEveryRun) {
     ASSERT_EQ(run("--frames " + (folder / "a").string() + " --seconds 0.5 --fps 20 --size 800x600"), 0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     ASSERT_EQ(run("--frames " + (folder / "b").string() + " --seconds 0.5 --fps 20 --size 800x600"), 0);
     int frames = 0;
     for (const auto &entry : fs::directory_iterator(folder / "a")) {
         ++frames;
-        const std::string png = file(entry.path());
+        const std::string png = slurp(entry.path());
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)); // 800 × 600
         EXPECT_LT(png.size(), 800u * 600u * 3u / 4u) << "compressed: stored, its rows take 1,440,600 bytes";
-        EXPECT_EQ(png, file(folder / "b" / entry.path().filename())) << entry.path();
+        EXPECT_EQ(png, slurp(folder / "b" / entry.path().filename())) << entry.path();
     }
     EXPECT_EQ(frames, 10);
 }
@@ -154,8 +124,8 @@ fs::path dataFolder(const fs::path &folder, const std::string &settings) {
 TEST_F(RenderCli, ContactSheetHasACellPerSceneInSixColumns) {
     const std::string sheet = (folder / "sheet.png").string();
     ASSERT_EQ(run("--contact-sheet " + sheet + " --seconds 0.2 --fps 10 --size 640x480"), 0)
-        << file(folder / "log");
-    const std::string log = file(folder / "log");
+        << slurp(folder / "log");
+    const std::string log = slurp(folder / "log");
     const size_t said = log.find(" scenes in ");
     ASSERT_NE(said, std::string::npos) << log;
     const int scenes = std::atoi(log.c_str() + log.rfind('\n', said) + 1);
@@ -232,7 +202,7 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
                                          "--preset" + video,
                                          std::string("--contact-sheet s.png --next-every 1")}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
-        EXPECT_NE(oneLine(), "") << arguments << ": " << file(folder / "log");
+        EXPECT_NE(oneLine(), "") << arguments << ": " << slurp(folder / "log");
     }
     // A folder of videos refuses --signal with the line a single run of its music gives, before it makes
     // the folder or starts a job.
@@ -256,8 +226,9 @@ TEST_F(RenderCli, VideoOfAFileHasEveryFrameAndTheSoundAndTheSameFramesEveryRun) 
         ASSERT_EQ(run(clip + " -o " + (out / "clip.mp4").string() + " --frames " + (out / "frames").string() +
                       " --size 640x480 --fps 15"),
                   0)
-            << file(folder / "log");
-        EXPECT_EQ(file(folder / "log").find('\r'), std::string::npos) << "no progress bar without a terminal";
+            << slurp(folder / "log");
+        EXPECT_EQ(slurp(folder / "log").find('\r'), std::string::npos)
+            << "no progress bar without a terminal";
         EXPECT_EQ(entries(out), (std::vector<fs::path>{"clip.mp4", "frames"})) << "no temporary file left";
     }
     const std::string probe = "ffprobe -v error -of default=noprint_wrappers=1 ";
@@ -273,8 +244,8 @@ TEST_F(RenderCli, VideoOfAFileHasEveryFrameAndTheSoundAndTheSameFramesEveryRun) 
     ASSERT_EQ(frames.size(), 30u);
     EXPECT_EQ(frames.front(), "frame_00001.png");
     for (const fs::path &frame : frames)
-        EXPECT_EQ(file(folder / "a" / "frames" / frame), file(folder / "b" / "frames" / frame)) << frame;
-    EXPECT_TRUE(file(folder / "a" / "clip.mp4") == file(folder / "b" / "clip.mp4"))
+        EXPECT_EQ(slurp(folder / "a" / "frames" / frame), slurp(folder / "b" / "frames" / frame)) << frame;
+    EXPECT_TRUE(slurp(folder / "a" / "clip.mp4") == slurp(folder / "b" / "clip.mp4"))
         << "the same video, byte for byte";
 }
 
@@ -288,10 +259,10 @@ TEST_F(RenderCli, TheVideoShowsTheRenderedFramesUprightInTheirColours) {
     ASSERT_EQ(
         run(clip + " --scene 10 --size 640x480 --fps 15 -o " + mp4.string() + " --frames " + frames.string()),
         0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     output("ffmpeg -v error -y -i " + mp4.string() +
            " -vf 'select=eq(n\\,14)' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + decoded.string());
-    const std::string video = file(decoded);
+    const std::string video = slurp(decoded);
     int width = 0, height = 0;
     const std::vector<uint8_t> rendered = readPng((frames / "frame_00015.png").string(), width, height);
     ASSERT_EQ(video.size(), rendered.size());
@@ -325,7 +296,7 @@ TEST_F(RenderCli, TheVideosColoursAreBt709AsItSays) {
     ASSERT_EQ(
         run(clip + " --scene 5 --size 320x240 --fps 15 -o " + mp4.string() + " --frames " + frames.string()),
         0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     int width = 0, height = 0;
     const std::vector<uint8_t> rendered = readPng((frames / "frame_00015.png").string(), width, height);
     // The largest difference of a channel's mean from the rendered frame's, the video's frame read
@@ -333,7 +304,7 @@ TEST_F(RenderCli, TheVideosColoursAreBt709AsItSays) {
     auto distance = [&](const std::string &asReadBy) {
         output("ffmpeg -v error -y -i " + mp4.string() + " -vf 'select=eq(n\\,14)" + asReadBy +
                ",format=rgb24' -frames:v 1 -f rawvideo " + decoded.string());
-        const std::string video = file(decoded);
+        const std::string video = slurp(decoded);
         EXPECT_EQ(video.size(), rendered.size());
         double sums[3] = {};
         for (size_t i = 0; i < std::min(video.size(), rendered.size()); ++i)
@@ -355,7 +326,7 @@ TEST_F(RenderCli, PresetTradesTheEncodersSpeedForTheFilesSize) {
         ASSERT_EQ(run(clip + " -o " + (folder / preset).string() + ".mp4 --size 640x480 --fps 15 --preset " +
                       preset),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
     EXPECT_GT(fs::file_size(folder / "ultrafast.mp4"), fs::file_size(folder / "veryfast.mp4") * 3 / 2);
 }
 
@@ -366,7 +337,7 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
     const fs::path wav = writeClip("clip.wav", 1.0);
     const std::string options = " --size 640x480 --fps 10 --duration 0.5";
     ASSERT_EQ(run(wav.string() + options + " --frames " + (folder / "wav").string()), 0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     struct Case {
         const char *name, *codec;
         bool lossless;
@@ -384,7 +355,7 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
         ASSERT_EQ(run(music.string() + options + " -o " + (out / "v.mp4").string() + " --frames " +
                       (out / "frames").string()),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
         // The data stream is the chapters' track, which QuickTime's players read.
         EXPECT_EQ(output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_type " +
                          (out / "v.mp4").string()),
@@ -396,7 +367,7 @@ TEST_F(RenderCli, RendersWhatPeopleOwnWithItsSound) {
         EXPECT_EQ(entries(out / "frames").size(), 5u);
         if (c.lossless) {
             for (const fs::path &frame : entries(folder / "wav"))
-                EXPECT_EQ(file(out / "frames" / frame), file(folder / "wav" / frame)) << frame;
+                EXPECT_EQ(slurp(out / "frames" / frame), slurp(folder / "wav" / frame)) << frame;
         }
     }
 }
@@ -420,7 +391,7 @@ TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
         if (c.cut) {
             fs::resize_file(flac, fs::file_size(flac) / 2);
         } else {
-            std::string bytes = file(flac);
+            std::string bytes = slurp(flac);
             for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i)
                 bytes[i] = char(bytes[i] ^ 0x5a);
             std::ofstream(flac, std::ios::binary) << bytes;
@@ -429,7 +400,7 @@ TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
         EXPECT_EQ(run(flac.string() + " --size 640x480 --fps 5 -o " + (out / "v.mp4").string() +
                       " --frames " + (out / "frames").string()),
                   2);
-        const std::string log = file(folder / "log");
+        const std::string log = slurp(folder / "log");
         const std::string said = "tannix-render: " + flac.string() + c.said;
         const size_t line = log.find(said);
         ASSERT_NE(line, std::string::npos) << log;
@@ -446,7 +417,7 @@ TEST_F(RenderCli, AFileThatStopsDecodingIsRenderedToItsEndAndSaysWhere) {
         const fs::path decoded = out / "sound.raw";
         output("ffmpeg -v error -y -i " + (out / "v.mp4").string() + " -ac 1 -ar 44100 -f f32le " +
                decoded.string());
-        const std::string raw = file(decoded);
+        const std::string raw = slurp(decoded);
         std::vector<float> samples(raw.size() / 4);
         std::memcpy(samples.data(), raw.data(), samples.size() * 4);
         ASSERT_GT(samples.size(), size_t(1.9 * 44100));
@@ -476,11 +447,11 @@ TEST_F(RenderCli, TheSoundOfAVideoFromTheMiddleKeepsToThePicture) {
     ASSERT_EQ(run(flac.string() + " --start 1 --duration 1 --size 640x480 --fps 30 -o " +
                   (folder / "out" / "v.mp4").string()),
               0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     const fs::path decoded = folder / "decoded.raw";
     output("ffmpeg -v error -y -i " + (folder / "out" / "v.mp4").string() + " -ac 1 -ar 44100 -f f32le " +
            decoded.string());
-    const std::string raw = file(decoded);
+    const std::string raw = slurp(decoded);
     std::vector<float> samples(raw.size() / 4);
     std::memcpy(samples.data(), raw.data(), samples.size() * 4);
     EXPECT_NEAR(double(samples.size()) / 44100, 1.0, 0.05) << "a second of sound";
@@ -501,7 +472,7 @@ TEST_F(RenderCli, MusicThatCannotBeReadExitsWithTwoAndOneLine) {
                       (folder / "out" / "frames").string()),
                   2)
             << name;
-        EXPECT_NE(oneLine().find(music + ": "), std::string::npos) << name << ": " << file(folder / "log");
+        EXPECT_NE(oneLine().find(music + ": "), std::string::npos) << name << ": " << slurp(folder / "log");
         EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out")) << name;
     }
 }
@@ -516,7 +487,7 @@ TEST_F(RenderCli, WithoutFfmpegTheVideoFailsWithOneAndLeavesNoFile) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(file(folder / "log").find("ffmpeg"), std::string::npos) << file(folder / "log");
+    EXPECT_NE(slurp(folder / "log").find("ffmpeg"), std::string::npos) << slurp(folder / "log");
     EXPECT_FALSE(fs::exists(folder / "out")) << "the folder made for the outputs goes with them";
 }
 
@@ -529,8 +500,7 @@ int runWithEncoder(const fs::path &folder, const std::string &script, const std:
     fs::permissions(stand_in, fs::perms::owner_all);
     const std::string command = "env PATH=" + (folder / "encoder").string() + ":\"$PATH\" " + TANNIX_RENDER +
                                 " " + arguments + " >" + (folder / "log").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitStatus(std::system(command.c_str()));
 }
 
 // The frames cross to the encoder on a thread of their own, from buffers the drawing reuses: each one must
@@ -545,8 +515,8 @@ TEST_F(RenderCli, EveryFrameReachesTheEncoderWholeAndInItsPlace) {
                              clip + " -o " + (folder / "v.mp4").string() + " --frames " +
                                  (folder / "all").string() + " --size 320x240 --fps 10"),
               0)
-        << file(folder / "log");
-    const std::string video = file(raw);
+        << slurp(folder / "log");
+    const std::string video = slurp(raw);
     const size_t frameBytes = 320 * 240 * 4;
     ASSERT_EQ(video.size(), 20 * frameBytes);
     ASSERT_EQ(entries(folder / "all").size(), 20u);
@@ -571,7 +541,7 @@ TEST_F(RenderCli, EveryFrameReachesTheEncoderWholeAndInItsPlace) {
         ASSERT_EQ(run(clip + " --frames " + out.string() + " --duration " + std::to_string(count / 10.0) +
                       " --size 320x240 --fps 10"),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05d.png", count);
         int width = 0, height = 0;
@@ -603,7 +573,7 @@ TEST_F(RenderCli, AnEncoderThatDiesPartWayEndsTheRunWithOneLineAndNoOutput) {
                                      (folder / "out" / "frames").string() + " --size 640x480 --fps 10"),
                   1)
             << c.script;
-        EXPECT_EQ(file(folder / "log"), c.said);
+        EXPECT_EQ(slurp(folder / "log"), c.said);
         EXPECT_EQ(entries(folder / "out"), std::vector<fs::path>{}) << c.script;
     }
 }
@@ -669,12 +639,12 @@ TEST_F(RenderCli, AnInterruptedRunLeavesNothingBehind) {
                 writing |= entry.path().extension() != ".wav" && entry.is_regular_file(error) &&
                            entry.file_size(error) > 0;
         }
-        EXPECT_TRUE(writing) << file(folder / "log");
+        EXPECT_TRUE(writing) << slurp(folder / "log");
         ::kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
-            << status << ": " << file(folder / "log");
+            << status << ": " << slurp(folder / "log");
         EXPECT_EQ(entries(out), std::vector<fs::path>{}) << "no temporary, and not the folder made for them";
         EXPECT_EQ(processesMentioning(out), std::vector<std::string>{}) << "no job or encoder left running";
     }
@@ -688,19 +658,19 @@ TEST_F(RenderCli, FramesAppearOnlyWhenTheRunIsComplete) {
     EXPECT_EQ(run("--data " + (folder / "no-pictures").string() + " --frames " +
                   (folder / "out" / "frames").string() + " --duration 0.1 --fps 10"),
               1)
-        << file(folder / "log");
+        << slurp(folder / "log");
     EXPECT_FALSE(fs::exists(folder / "out"));
 
     fs::create_directories(folder / "kept");
     std::ofstream(folder / "kept" / "notes.txt") << "mine\n";
     EXPECT_EQ(run("--frames " + (folder / "kept").string() + "/ --duration 0.1 --fps 20 --size 640x480"), 2);
-    EXPECT_NE(oneLine().find("kept/: holds files already"), std::string::npos) << file(folder / "log");
+    EXPECT_NE(oneLine().find("kept/: holds files already"), std::string::npos) << slurp(folder / "log");
     EXPECT_EQ(entries(folder / "kept"), std::vector<fs::path>{"notes.txt"});
-    EXPECT_EQ(file(folder / "kept" / "notes.txt"), "mine\n");
+    EXPECT_EQ(slurp(folder / "kept" / "notes.txt"), "mine\n");
 
     fs::create_directories(folder / "empty");
     ASSERT_EQ(run("--frames " + (folder / "empty").string() + " --duration 0.1 --fps 20 --size 640x480"), 0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     EXPECT_EQ(entries(folder / "empty"), (std::vector<fs::path>{"frame_00001.png", "frame_00002.png"}));
     EXPECT_EQ(entries(folder), (std::vector<fs::path>{"empty", "kept", "log", "no-pictures"}))
         << "no temporary folder left";
@@ -715,8 +685,8 @@ TEST_F(RenderCli, AHeightThatCannotMakeAPictureGivesTheFallbackSize) {
         const fs::path frames = folder / ("frames" + std::string(height));
         ASSERT_EQ(
             run("--data " + data.string() + " --frames " + frames.string() + " --duration 0.05 --fps 20"), 0)
-            << height << ": " << file(folder / "log");
-        const std::string png = file(frames / "frame_00001.png");
+            << height << ": " << slurp(folder / "log");
+        const std::string png = slurp(frames / "frame_00001.png");
         ASSERT_GT(png.size(), 24u) << height;
         EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8)) << height << ": 640 × 480";
     }
@@ -759,9 +729,9 @@ TEST_F(RenderCli, FramesOfAnySizeShowThePictureInTheFramesAspect) {
         ASSERT_EQ(run(std::string("--signal loud --fps 2 --duration 1.5 --size ") + c.size + " --frames " +
                       frames.string()),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
         for (const char *frame : {"frame_00001.png", "frame_00003.png"})
-            EXPECT_EQ(file(frames / frame).substr(16, 8), c.header) << c.size << " " << frame;
+            EXPECT_EQ(slurp(frames / frame).substr(16, 8), c.header) << c.size << " " << frame;
     }
     auto litBoxOf = [&](const char *size) {
         int width = 0, height = 0;
@@ -793,7 +763,7 @@ TEST_F(RenderCli, SizesAVideoOrTheDriverCannotTakeAreRefusedInALine) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.arguments), 2) << c.arguments;
-        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << file(folder / "log");
+        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << slurp(folder / "log");
     }
     EXPECT_EQ(entries(folder), (std::vector<fs::path>{"data", "log"}));
 }
@@ -838,8 +808,8 @@ TEST_F(RenderCli, FollowsTheSceneListForItsSeconds) {
         ASSERT_EQ(run(std::string("--signal loud --fps 2 --size 160x120 ") + c.arguments + " --frames " +
                       (folder / "frames").string()),
                   0)
-            << c.arguments << ": " << file(folder / "log");
-        const std::string log = file(folder / "log");
+            << c.arguments << ": " << slurp(folder / "log");
+        const std::string log = slurp(folder / "log");
         EXPECT_EQ(sceneEachSecond(log, int(c.shown.size())), c.shown) << c.arguments << ": " << log;
         fs::remove_all(folder / "frames");
     }
@@ -852,8 +822,8 @@ TEST_F(RenderCli, ASceneShownPastItsFortySecondsRunsOn) {
     ASSERT_EQ(run("--signal silent --fps 2 --size 160x120 --scene-seconds 60 --duration 61 --frames " +
                   (folder / "frames").string()),
               0)
-        << file(folder / "log");
-    const std::string log = file(folder / "log");
+        << slurp(folder / "log");
+    const std::string log = slurp(folder / "log");
     EXPECT_NE(log.find("scenes shown, from the first frame:\n"
                        "  0:00.000   1 CubeStackScene\n"
                        "  1:00.000   2 MetaballScene\n"),
@@ -868,18 +838,18 @@ TEST_F(RenderCli, ASceneShownPastItsFortySecondsRunsOn) {
 TEST_F(RenderCli, AnyTwoOfStartDurationAndEndGiveTheSpan) {
     const std::string common = " --scene-seconds 0.5 --fps 10 --size 160x120 --frames ";
     ASSERT_EQ(run("--start 30 --duration 0.5" + common + (folder / "reference").string()), 0)
-        << file(folder / "log");
-    EXPECT_EQ(sceneEachSecond(file(folder / "log"), 1), std::vector<int>{3});
+        << slurp(folder / "log");
+    EXPECT_EQ(sceneEachSecond(slurp(folder / "log"), 1), std::vector<int>{3});
     const std::vector<fs::path> reference = entries(folder / "reference");
     ASSERT_EQ(reference.size(), 5u);
     for (const char *span : {"--start 30 --end 30.5", "--end 0:30.5 --duration 0.5",
                              "--start 0:30 --duration 0.5 --end 0:30.50"}) {
         const fs::path frames = folder / "frames";
         ASSERT_EQ(run(std::string(span) + common + frames.string()), 0)
-            << span << ": " << file(folder / "log");
+            << span << ": " << slurp(folder / "log");
         ASSERT_EQ(entries(frames), reference) << span;
         for (const fs::path &frame : reference)
-            EXPECT_EQ(file(frames / frame), file(folder / "reference" / frame)) << span << " " << frame;
+            EXPECT_EQ(slurp(frames / frame), slurp(folder / "reference" / frame)) << span << " " << frame;
         fs::remove_all(frames);
     }
 }
@@ -894,9 +864,9 @@ TEST_F(RenderCli, SceneOptionStartsFurtherRoundTheRing) {
                       " --duration 0.1 --fps 10 --size 640x480 --frames " +
                       (folder / std::to_string(scene)).string()),
                   0)
-            << file(folder / "log");
-    EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "2" / "frame_00001.png"));
-    EXPECT_NE(file(folder / "1" / "frame_00001.png"), file(folder / "29" / "frame_00001.png"));
+            << slurp(folder / "log");
+    EXPECT_NE(slurp(folder / "1" / "frame_00001.png"), slurp(folder / "2" / "frame_00001.png"));
+    EXPECT_NE(slurp(folder / "1" / "frame_00001.png"), slurp(folder / "29" / "frame_00001.png"));
 }
 
 // --next-every S moves on every S seconds: at 10 frames a second and 0.2 seconds, the third frame is the
@@ -906,10 +876,10 @@ TEST_F(RenderCli, NextEveryMovesOnAtItsFrame) {
         ASSERT_EQ(run(std::string("--signal loud --duration 0.3 --fps 10 --size 640x480 --frames ") +
                       (folder / (*walk ? "walk" : "stay")).string() + walk),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
     for (const char *frame : {"frame_00001.png", "frame_00002.png"})
-        EXPECT_EQ(file(folder / "walk" / frame), file(folder / "stay" / frame)) << frame;
-    EXPECT_NE(file(folder / "walk" / "frame_00003.png"), file(folder / "stay" / "frame_00003.png"));
+        EXPECT_EQ(slurp(folder / "walk" / frame), slurp(folder / "stay" / frame)) << frame;
+    EXPECT_NE(slurp(folder / "walk" / "frame_00003.png"), slurp(folder / "stay" / "frame_00003.png"));
 }
 
 // Names that would overwrite or mix with what the person owns are refused before any work, in one line and
@@ -965,12 +935,12 @@ TEST_F(RenderCli, RefusesOutputsThatWouldHarmWhatThePersonOwns) {
         {"--fps 29.9 -o " + at + "v.mp4",
          "--fps needs a whole number from 1 to 240, or 23.976, 29.97 or 59.94"},
     };
-    const std::string before = file(clip);
+    const std::string before = slurp(clip);
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.arguments), 2) << c.arguments;
-        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << file(folder / "log");
+        EXPECT_NE(oneLine().find(c.said), std::string::npos) << c.arguments << ": " << slurp(folder / "log");
     }
-    EXPECT_EQ(file(clip), before);
+    EXPECT_EQ(slurp(clip), before);
     EXPECT_EQ(entries(folder), (std::vector<fs::path>{"album", "clip.wav", "film.mp4", "hard.mp4", "hard.png",
                                                       "log", "sheet.png", "soft.mkv"}));
     EXPECT_EQ(entries(folder / "album"), (std::vector<fs::path>{"clip.wav", "song.wav"}));
@@ -1008,7 +978,7 @@ TEST_F(RenderCli, EachCodecInItsContainer) {
                       (out / "frames").string() +
                       " --size 160x120 --fps 10 --scenes 3,12 --scene-seconds 0.5"),
                   0)
-            << file(folder / "log");
+            << slurp(folder / "log");
         EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
                          "stream=codec_name,pix_fmt,color_range,color_space,color_transfer,color_primaries,"
                          "nb_read_frames " +
@@ -1025,7 +995,7 @@ TEST_F(RenderCli, EachCodecInItsContainer) {
             int width = 0, height = 0;
             const std::vector<uint8_t> frame =
                 readPng((out / "frames" / "frame_00001.png").string(), width, height);
-            EXPECT_TRUE(file(out / "first.rgb") == std::string(frame.begin(), frame.end())) << "lossless";
+            EXPECT_TRUE(slurp(out / "first.rgb") == std::string(frame.begin(), frame.end())) << "lossless";
         }
     }
 
@@ -1052,7 +1022,7 @@ TEST_F(RenderCli, ChaptersNameEachSceneFromItsFirstFrame) {
     ASSERT_EQ(run(clip + " -o " + video.string() +
                   " --size 160x120 --fps 10 --scenes 3,12 --scene-seconds 1 --start 0.5 --duration 2.5"),
               0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     EXPECT_EQ(
         output("ffprobe -v error -of csv=p=0 -show_entries chapter=start_time,end_time:chapter_tags=title " +
                video.string()),
@@ -1064,7 +1034,7 @@ TEST_F(RenderCli, ChaptersNameEachSceneFromItsFirstFrame) {
 TEST_F(RenderCli, TelevisionRatesAreExact) {
     const fs::path video = folder / "v.mp4";
     ASSERT_EQ(run("--signal beat --fps 29.97 --duration 2 --size 160x120 -o " + video.string()), 0)
-        << file(folder / "log");
+        << slurp(folder / "log");
     EXPECT_EQ(output("ffprobe -v error -count_frames -of csv=p=0 -select_streams v -show_entries "
                      "stream=r_frame_rate,nb_read_frames,duration " +
                      video.string()),
@@ -1077,9 +1047,9 @@ TEST_F(RenderCli, AVideosNameIsAFilesName) {
     const std::string command =
         "cd " + folder.string() + " && " + TANNIX_RENDER +
         " --signal beat --duration 0.2 --fps 10 --size 160x120 -o pipe:1/v.mp4 >log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << file(folder / "log");
+    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(folder / "log");
     EXPECT_EQ(entries(folder / "pipe:1"), std::vector<fs::path>{"v.mp4"});
-    EXPECT_EQ(file(folder / "log").find("ftyp"), std::string::npos) << "no video on standard output";
+    EXPECT_EQ(slurp(folder / "log").find("ftyp"), std::string::npos) << "no video on standard output";
 }
 
 // Several music files, or a folder of them, each into the folder of videos under its own name, a few at
@@ -1095,7 +1065,7 @@ TEST_F(RenderCli, AFolderOfVideos) {
     const std::string album = (folder / "album").string(), videos = (folder / "videos").string() + "/";
     const std::string options = " --size 160x120 --fps 5 --jobs 2";
     EXPECT_EQ(run((folder / "broken.wav").string() + " " + album + " -o " + videos + options), 1);
-    std::string log = file(folder / "log");
+    std::string log = slurp(folder / "log");
     EXPECT_NE(log.find("tannix-render: " + (folder / "broken.wav").string() + ": "), std::string::npos)
         << log;
     EXPECT_NE(log.find(album + "/a.wav -> " + videos + "a.mp4\n"), std::string::npos) << log;
@@ -1109,7 +1079,7 @@ TEST_F(RenderCli, AFolderOfVideos) {
 
     const auto made = fs::last_write_time(folder / "videos" / "a.mp4");
     EXPECT_EQ(run(album + " -o " + videos + options), 0);
-    log = file(folder / "log");
+    log = slurp(folder / "log");
     EXPECT_NE(log.find(videos + "a.mp4: there already, skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("0 videos made, 2 there already, 0 failed\n"), std::string::npos) << log;
     EXPECT_EQ(fs::last_write_time(folder / "videos" / "a.mp4"), made);
