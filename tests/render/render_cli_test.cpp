@@ -213,7 +213,7 @@ TEST_F(RenderCli, BadArgumentsExitWithTwoAndOneLine) {
          {"--signal loud " + clip + videos, "--signal beat " + clip + " " + clip + videos,
           "--signal silent " + folder.string() + videos}) {
         EXPECT_EQ(run(arguments), 2) << arguments;
-        EXPECT_EQ(oneLine(), refused) << arguments << ": " << file(folder / "log");
+        EXPECT_EQ(oneLine(), refused) << arguments << ": " << slurp(folder / "log");
     }
     EXPECT_EQ(run("--frames /proc/no-such-place/frames --seconds 0.1"), 2);
     EXPECT_EQ(entries(folder), (std::vector<fs::path>{"clip.wav", "log"}));
