@@ -1,7 +1,9 @@
 // overlay_bench.cpp — what the player's overlay adds to a frame at 1280 × 720 on the offscreen display: one
-// steady-state Render of the ring's first scene and then the overlay, drawn as the player draws it before
-// the buffer swap, over a fixed 120 frames under the virtual clock (frame_meter.h says what each figure
-// holds; ourCPU_us here is Render and the overlay's draw together). The rows:
+// steady-state Render of the ring's first scene and then the overlay, drawn when Render has returned (the
+// player draws it just before its swap; the offscreen display's swap, of a pbuffer, shows nothing, so the
+// overlay drawn after it does the same work), over a fixed 120 frames under the virtual clock
+// (frame_meter.h says what each figure holds; ourCPU_us here is Render and the overlay's draw together).
+// The rows:
 //   OverlayFrame/0   no overlay (--no-overlay, or nothing to show: the overlay then makes no GL call)
 //   OverlayFrame/1   a scene's note in the top left corner
 //   OverlayFrame/2   the note and F1's table of keys
@@ -42,8 +44,7 @@ void OverlayFrame(benchmark::State &state) {
         const auto overlay = std::make_unique<TextOverlay>();
         const auto frame = [&] {
             vis->Render(vis);
-            if (!text.empty())
-                overlay->draw(text, display.width, display.height);
+            overlay->draw(text, display.width, display.height);
         };
         // One frame first, unmeasured: the driver compiles its programs and the overlay makes its font.
         platform::advanceVirtualClock(frameStepMicroseconds);

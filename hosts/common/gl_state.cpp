@@ -19,13 +19,11 @@ StackDepths stackDepths(const Multitexture &multitexture) {
     StackDepths d;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelView);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    GLint active = GL_TEXTURE0_ARB;
-    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    const TextureUnitsKept kept(multitexture);
     multitexture.activeTexture(GL_TEXTURE0_ARB);
     glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture0);
     multitexture.activeTexture(GL_TEXTURE1_ARB);
     glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture1);
-    multitexture.activeTexture(GLenum(active));
     return d;
 }
 
@@ -279,12 +277,6 @@ class Reader {
     GLStateSnapshot &snapshot;
 };
 
-GLint integer(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 void readTextureUnit(Reader &read, int unit) {
     const std::string prefix = "unit " + std::to_string(unit) + " ";
     for (const Named &target : textureTargets)
@@ -351,7 +343,7 @@ GLStateSnapshot snapshotGLState(const Multitexture &multitexture) {
     for (const Named &which : arrayPointers)
         read.pointer("", which);
 
-    for (int light = 0; light < integer(GL_MAX_LIGHTS); ++light) {
+    for (int light = 0; light < integerState(GL_MAX_LIGHTS); ++light) {
         const std::string prefix = "light " + std::to_string(light) + " ";
         read.enabled(prefix, {"GL_LIGHTi", GLenum(GL_LIGHT0 + light)});
         for (const Counted &value : lightValues) {
@@ -372,17 +364,14 @@ GLStateSnapshot snapshotGLState(const Multitexture &multitexture) {
         read.add("clip plane " + std::to_string(plane), equation, 4);
     }
 
-    const GLint active = integer(GL_ACTIVE_TEXTURE);
-    const GLint clientActive = integer(GL_CLIENT_ACTIVE_TEXTURE);
-    const int units = std::max(1, integer(GL_MAX_TEXTURE_UNITS));
+    const TextureUnitsKept kept(multitexture);
+    const int units = std::max(1, integerState(GL_MAX_TEXTURE_UNITS));
     for (int unit = 0; unit < units; ++unit) {
         multitexture.activeTexture(GLenum(GL_TEXTURE0 + unit));
         readTextureUnit(read, unit);
         multitexture.clientActiveTexture(GLenum(GL_TEXTURE0 + unit));
         readClientUnit(read, unit);
     }
-    multitexture.activeTexture(GLenum(active));
-    multitexture.clientActiveTexture(GLenum(clientActive));
     return snapshot;
 }
 

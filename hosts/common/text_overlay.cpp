@@ -11,22 +11,15 @@
 
 namespace {
 
-GLint integer(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 // glPushAttrib covers the enables, the blend, depth, stencil and colour-buffer state, the viewport, the
 // current colour and texture coordinates, lighting and material, fog, polygon state and, on every unit,
 // the texture enables, bindings, environment and coordinate generation; glPushClientAttrib the pixel
 // storage and the client arrays. Neither covers the matrices or the client-active unit, and the active unit
-// is put back by hand too, since the texture group's record of it is not one every driver keeps.
+// is put back by hand too, since the texture group's record of it is not one every driver keeps: the units
+// are read before the pushes and selected again after the pops.
 class SavedState {
   public:
-    explicit SavedState(const Multitexture &multitexture) : multitexture(multitexture) {
-        active = integer(GL_ACTIVE_TEXTURE);
-        clientActive = integer(GL_CLIENT_ACTIVE_TEXTURE);
+    explicit SavedState(const Multitexture &multitexture) : units(multitexture), multitexture(multitexture) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
@@ -44,8 +37,6 @@ class SavedState {
         glLoadMatrixf(modelView);
         glPopClientAttrib();
         glPopAttrib();
-        multitexture.activeTexture(GLenum(active));
-        multitexture.clientActiveTexture(GLenum(clientActive));
     }
     SavedState(const SavedState &) = delete;
     SavedState &operator=(const SavedState &) = delete;
@@ -53,13 +44,13 @@ class SavedState {
     // Both attribute stacks have room: a full stack would refuse the push and the pop would take a record
     // that is not ours.
     static bool possible() {
-        return integer(GL_ATTRIB_STACK_DEPTH) < integer(GL_MAX_ATTRIB_STACK_DEPTH) &&
-               integer(GL_CLIENT_ATTRIB_STACK_DEPTH) < integer(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
+        return integerState(GL_ATTRIB_STACK_DEPTH) < integerState(GL_MAX_ATTRIB_STACK_DEPTH) &&
+               integerState(GL_CLIENT_ATTRIB_STACK_DEPTH) < integerState(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     }
 
   private:
+    const TextureUnitsKept units; // first, so that it is made before the pushes and gone after the pops
     const Multitexture &multitexture;
-    GLint active = GL_TEXTURE0, clientActive = GL_TEXTURE0;
     GLfloat modelView[16] = {}, projection[16] = {}, texture[16] = {};
 };
 
@@ -91,10 +82,9 @@ const GLenum generatedCoordinates[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TE
                                        GL_TEXTURE_GEN_Q};
 
 // Colour tracking goes off with the rest: with it on, the overlay's colours would become the material.
-void setOverlayState(const Multitexture &multitexture, int width, int height) {
+void setOverlayState(const Multitexture &multitexture, int units, int width, int height) {
     for (GLenum cap : switchedOff)
         glDisable(cap);
-    const int units = std::max(1, integer(GL_MAX_TEXTURE_UNITS));
     for (int unit = units - 1; unit >= 0; --unit) {
         multitexture.activeTexture(GLenum(GL_TEXTURE0 + unit));
         for (GLenum target : textureTargets)
@@ -150,15 +140,15 @@ struct TextOverlay::Layout {
     float keyScale, keyPitch;
 };
 
-TextOverlay::TextOverlay() = default;
+TextOverlay::TextOverlay() : textureUnits(std::max(1, integerState(GL_MAX_TEXTURE_UNITS))) {}
 TextOverlay::~TextOverlay() = default;
 
 int TextOverlay::linePitch(int height) { return std::clamp(height / 30, 12, 48); }
 
-void TextOverlay::prepareFont(int height) {
+bool TextOverlay::prepareFont(int height) {
     const int wanted = fontHeightFor(linePitch(height));
     if (font && fontHeight == wanted)
-        return;
+        return false;
     font.reset();
     // The atlas is uploaded with the pixel storage and transfer in force, which are the scene's.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -174,6 +164,7 @@ void TextOverlay::prepareFont(int height) {
         glPixelTransferf(bias, 0.0f);
     font = std::make_unique<BitmapFont>("Arial", wanted, true, false);
     fontHeight = wanted;
+    return true;
 }
 
 void TextOverlay::convert(const OverlayText &text) {
@@ -186,11 +177,18 @@ void TextOverlay::convert(const OverlayText &text) {
         keys.push_back({platform::windows1252FromUtf8(row.keys), platform::windows1252FromUtf8(row.action)});
 }
 
-float TextOverlay::widthOf(const std::string &codePageText) const {
-    int width = 0;
-    for (char c : codePageText)
-        width += font->charWidth(static_cast<unsigned char>(c));
-    return float(width);
+void TextOverlay::measure() {
+    widths = {};
+    for (const std::string &line : notes)
+        widths.widestNote = std::max(widths.widestNote, font->textWidth(line));
+    for (const KeyRow &row : keys) {
+        if (row.keys.empty()) {
+            widths.heading = std::max(widths.heading, font->textWidth(row.action));
+            continue;
+        }
+        widths.keyColumn = std::max(widths.keyColumn, font->textWidth(row.keys));
+        widths.actionColumn = std::max(widths.actionColumn, font->textWidth(row.action));
+    }
 }
 
 // A row of the font is a third taller than its letters, the room below them: boxes are padded by less at
@@ -199,9 +197,7 @@ void TextOverlay::drawNotes(const Layout &layout, int height) const {
     if (notes.empty())
         return;
     const float pitch = layout.notePitch, pad = std::round(pitch * 0.4f);
-    float widest = 0.0f;
-    for (const std::string &line : notes)
-        widest = std::max(widest, widthOf(line) * layout.noteScale);
+    const float widest = float(widths.widestNote) * layout.noteScale;
     const float left = pad, top = float(height) - pad;
     const float bottom = top - pad - pitch * float(notes.size());
     box(left, bottom, left + widest + 2.0f * pad, top);
@@ -220,15 +216,8 @@ void TextOverlay::drawKeys(const Layout &layout, int width, int height) const {
     if (keys.empty())
         return;
     const float scale = layout.keyScale, pitch = layout.keyPitch, pad = std::round(pitch * 0.6f);
-    float keyColumn = 0.0f, actionColumn = 0.0f, heading = 0.0f;
-    for (const KeyRow &row : keys) {
-        if (row.keys.empty()) {
-            heading = std::max(heading, widthOf(row.action) * scale);
-            continue;
-        }
-        keyColumn = std::max(keyColumn, widthOf(row.keys) * scale);
-        actionColumn = std::max(actionColumn, widthOf(row.action) * scale);
-    }
+    const float keyColumn = float(widths.keyColumn) * scale,
+                actionColumn = float(widths.actionColumn) * scale, heading = float(widths.heading) * scale;
     const float gap = pitch;
     const float inner = std::max(keyColumn + gap + actionColumn, heading);
     const float boxWidth = inner + 2.0f * pad,
@@ -260,22 +249,22 @@ void TextOverlay::drawKeys(const Layout &layout, int width, int height) const {
 void TextOverlay::draw(const OverlayText &text, int width, int height) {
     if (text.empty() || width <= 0 || height <= 0 || !SavedState::possible())
         return;
-    if (!(shown == text))
+    const bool newText = !(shown == text);
+    if (newText)
         convert(text);
     const SavedState saved(multitexture);
-    setOverlayState(multitexture, width, height);
-    prepareFont(height);
+    setOverlayState(multitexture, textureUnits, width, height);
+    if (prepareFont(height) || newText)
+        measure();
 
     Layout layout{};
     const float pitch = float(linePitch(height));
     layout.noteScale = pitch / float(font->cellHeight());
     layout.notePitch = pitch;
-    // The table shrinks to fit a small window, leaving a margin of a line's height around it.
-    float keyColumn = 0.0f, actionColumn = 0.0f;
-    for (const KeyRow &row : keys) {
-        keyColumn = std::max(keyColumn, widthOf(row.keys));
-        actionColumn = std::max(actionColumn, widthOf(row.action));
-    }
+    // The table shrinks to fit a small window, leaving a margin of a line's height around it; a heading
+    // counts as an action here.
+    const float keyColumn = float(widths.keyColumn),
+                actionColumn = float(std::max(widths.actionColumn, widths.heading));
     const float naturalWidth = (keyColumn + actionColumn) * layout.noteScale + pitch * 2.2f;
     const float naturalHeight = pitch * (float(keys.size()) + 1.0f);
     const float fit = std::min(

@@ -56,17 +56,23 @@ class TextOverlay {
 
   private:
     struct Layout;
-    void prepareFont(int height);
+    // True when it made the font anew.
+    bool prepareFont(int height);
     void convert(const OverlayText &text);
+    void measure();
     void drawNotes(const Layout &layout, int height) const;
     void drawKeys(const Layout &layout, int width, int height) const;
-    float widthOf(const std::string &codePageText) const;
 
     Multitexture multitexture;
+    int textureUnits;
     std::unique_ptr<BitmapFont> font;
     int fontHeight = 0;
     // The text last drawn, and the same in the font's code page, made again only when the text changes.
     OverlayText shown;
     std::vector<std::string> notes;
     std::vector<KeyRow> keys;
+    // The widest of each in font pixels, measured again only when the text or the font changes.
+    struct Widths {
+        int keyColumn = 0, actionColumn = 0, heading = 0, widestNote = 0;
+    } widths;
 };

@@ -91,6 +91,13 @@ struct ProfileLine {
 };
 std::optional<std::vector<ProfileLine>> readProfileSection(std::istream &text, const char *section);
 
+// The reader's steps after readProfileSection, for a host that has the lines already: names compare without
+// regard to case; a key's value is that of the first line with its name; the integer is def for no value or
+// an empty one, else the value's leading number. readProfileInt is these on the section's lines.
+bool sameProfileName(const std::string &name, const char *key);
+std::optional<std::string> profileValue(const std::vector<ProfileLine> &lines, const char *key);
+int profileIntFromValue(const std::optional<std::string> &value, int def);
+
 // A setting that wins over the settings file (the Linux programs' command line).
 void setProfileOverride(const char *section, const char *key, int value);
 void clearProfileOverrides();

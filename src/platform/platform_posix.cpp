@@ -63,15 +63,6 @@ int leadingInteger(const std::string &value) {
     return int(std::clamp<long>(n, INT_MIN, INT_MAX));
 }
 
-// The raw value of section/key, or nothing when the section or key is missing.
-std::optional<std::string> profileValue(std::istream &lines, const char *section, const char *key) {
-    const std::string wantedKey = lowered(key);
-    for (const ProfileLine &line : readProfileSection(lines, section).value_or(std::vector<ProfileLine>{}))
-        if (line.value && lowered(line.name) == wantedKey)
-            return line.value;
-    return std::nullopt;
-}
-
 std::string executableDirectory() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -153,11 +144,24 @@ std::optional<std::vector<ProfileLine>> readProfileSection(std::istream &lines, 
     return found;
 }
 
-int readProfileInt(std::istream &text, const char *section, const char *key, int def) {
-    std::optional<std::string> value = profileValue(text, section, key);
+bool sameProfileName(const std::string &name, const char *key) { return lowered(name) == lowered(key); }
+
+std::optional<std::string> profileValue(const std::vector<ProfileLine> &lines, const char *key) {
+    for (const ProfileLine &line : lines)
+        if (line.value && sameProfileName(line.name, key))
+            return line.value;
+    return std::nullopt;
+}
+
+int profileIntFromValue(const std::optional<std::string> &value, int def) {
     if (!value || value->empty())
         return def;
     return leadingInteger(*value);
+}
+
+int readProfileInt(std::istream &text, const char *section, const char *key, int def) {
+    const std::optional<std::vector<ProfileLine>> lines = readProfileSection(text, section);
+    return profileIntFromValue(lines ? profileValue(*lines, key) : std::nullopt, def);
 }
 
 void setMessageAnswerer(MessageAnswerer answerer) { messageAnswerer = std::move(answerer); }

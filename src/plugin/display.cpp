@@ -49,10 +49,12 @@ void readSettings(winampVisModule *vis) {
     }
 }
 
+bool acceptedWidth(int width) {
+    return std::find(std::begin(acceptedWidths), std::end(acceptedWidths), width) != std::end(acceptedWidths);
+}
+
 bool acceptedDisplaySize(int width, int height) {
-    const bool offeredWidth =
-        std::find(std::begin(acceptedWidths), std::end(acceptedWidths), width) != std::end(acceptedWidths);
-    return offeredWidth && height >= 1 && height <= largestHeight;
+    return acceptedWidth(width) && height >= 1 && height <= largestHeight;
 }
 
 bool askFullscreen() {

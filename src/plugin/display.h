@@ -22,7 +22,8 @@ extern DisplayState display;
 // widths is taller, and a taller surface would only cost memory (a 1600 × 4096 frame is 26 MB).
 inline constexpr int acceptedWidths[] = {640, 800, 1024, 1280, 1600};
 inline constexpr int largestHeight = 4096;
-// True for a size readSettings keeps; anything else becomes 640 × 480.
+// True for a width the plug-in offers, and for a size readSettings keeps; anything else becomes 640 × 480.
+bool acceptedWidth(int width);
 bool acceptedDisplaySize(int width, int height);
 
 // A size the host asks for itself (the Linux programs' --size), which readSettings takes instead of the

@@ -1,36 +1,18 @@
-// settings_notes.cpp — the reading of readSettings told back: the same reader (readProfileInt) and the same
-// rule (acceptedDisplaySize), so that each line says what the plug-in does with the file.
+// settings_notes.cpp — the reading of readSettings told back: the same reader (readProfileInt's steps, on
+// the section read once) and the same rule (acceptedDisplaySize), so that each line says what the plug-in
+// does with the file.
 #include "plugin/settings_notes.h"
 
 #include "platform/platform.h"
 #include "plugin/display.h"
 #include "plugin/vis.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <tuple>
 
 namespace {
-
-bool sameName(const std::string &a, const char *b) {
-    const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// The raw text of the first value of `key`, as the reader takes it.
-std::optional<std::string> rawValue(const std::vector<platform::ProfileLine> &lines, const char *key) {
-    for (const platform::ProfileLine &line : lines)
-        if (line.value && sameName(line.name, key))
-            return line.value;
-    return std::nullopt;
-}
 
 bool wholeNumber(const std::string &text) {
     int value = 0;
@@ -58,10 +40,8 @@ std::string widthList() {
 std::vector<std::string> settingsNotes(std::istream &text, const char *section, int width, int height,
                                        const std::string &name) {
     const std::string in = name + ": ";
-    std::stringstream copy;
-    copy << text.rdbuf();
     const std::optional<std::vector<platform::ProfileLine>> lines =
-        platform::readProfileSection(copy, section);
+        platform::readProfileSection(text, section);
     if (!lines)
         return {in + "no [" + section + "] section; the plug-in keeps its " + std::to_string(width) + "x" +
                 std::to_string(height)};
@@ -69,27 +49,23 @@ std::vector<std::string> settingsNotes(std::istream &text, const char *section, 
     for (const platform::ProfileLine &line : *lines) {
         if (!line.value)
             notes.push_back(in + "'" + line.name + "' is not NAME=VALUE; passed over");
-        else if (!sameName(line.name, "width") && !sameName(line.name, "height"))
+        else if (!platform::sameProfileName(line.name, "width") &&
+                 !platform::sameProfileName(line.name, "height"))
             notes.push_back(in + "'" + line.name +
                             "' is not a setting of the plug-in (width and height are); " + "passed over");
     }
-    copy.clear();
-    copy.seekg(0);
-    const int readWidth = platform::readProfileInt(copy, section, "width", width);
-    copy.clear();
-    copy.seekg(0);
-    const int readHeight = platform::readProfileInt(copy, section, "height", height);
-    const std::optional<std::string> rawWidth = rawValue(*lines, "width"),
-                                     rawHeight = rawValue(*lines, "height");
-    const bool offeredWidth = std::find(std::begin(acceptedWidths), std::end(acceptedWidths), readWidth) !=
-                              std::end(acceptedWidths);
-    if (!offeredWidth)
+    const std::optional<std::string> rawWidth = platform::profileValue(*lines, "width"),
+                                     rawHeight = platform::profileValue(*lines, "height");
+    const int readWidth = platform::profileIntFromValue(rawWidth, width),
+              readHeight = platform::profileIntFromValue(rawHeight, height);
+    const bool accepted = acceptedDisplaySize(readWidth, readHeight);
+    if (!acceptedWidth(readWidth))
         notes.push_back(in + described("width", rawWidth, readWidth) + " is not one of " + widthList() +
                         "; the plug-in uses 640x480");
-    else if (!acceptedDisplaySize(readWidth, readHeight))
+    else if (!accepted)
         notes.push_back(in + described("height", rawHeight, readHeight) + " is not from 1 to " +
                         std::to_string(largestHeight) + "; the plug-in uses 640x480");
-    if (!acceptedDisplaySize(readWidth, readHeight))
+    if (!accepted)
         return notes;
     for (const auto &[key, raw, read] :
          {std::tuple{"width", rawWidth, readWidth}, std::tuple{"height", rawHeight, readHeight}})

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 // A font that could not be built; what() is the message the user sees.
 class FontError : public std::runtime_error {
@@ -69,6 +70,13 @@ class BitmapFont {
     };
     Pen pen() const { return {penX, penY}; }
     int charWidth(unsigned char code) const { return charWidths[code]; }
+    // The width of a line of code-page text in font pixels: its characters' widths added up.
+    int textWidth(std::string_view codePageText) const {
+        int width = 0;
+        for (char c : codePageText)
+            width += charWidth(static_cast<unsigned char>(c));
+        return width;
+    }
     int cellHeight() const { return glyphHeight; }
     const GlyphCorners &corners(unsigned char code) const { return glyphCoords[code]; }
     GLuint atlas() const { return texture; }

@@ -81,14 +81,6 @@ class MessageGL : public SceneGLTest {
         return quads;
     }
 
-    // The width of a text in font pixels, from the font's own character widths.
-    static int textWidth(const BitmapFont &font, const char *text) {
-        int width = 0;
-        for (const char *c = text; *c; ++c)
-            width += font.charWidth(static_cast<unsigned char>(*c));
-        return width;
-    }
-
     static constexpr float extent = 20.0f;
     winampVisModule vis{};
 };
@@ -185,7 +177,7 @@ TEST_F(MessageGL, FiveCopiesAtThreeDepthsDriftLeftWithTheClockAndRecedeWithTheLo
         MessageScene scene(40.0, 64.0f, 64.0f);
         scene.start(library());
         update(scene, c.level, c.seconds * 1000000u);
-        const float width = 0.01f * float(textWidth(*scene.font, text));
+        const float width = 0.01f * float(scene.font->textWidth(text));
 
         const std::vector<GlyphQuad> quads = drawnQuads(scene);
         ASSERT_EQ(quads.size(), 5 * length);

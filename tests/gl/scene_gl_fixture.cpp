@@ -56,8 +56,7 @@ std::ostream &operator<<(std::ostream &out, const TextureUnitState &unit) {
 }
 
 TextureUnitState readTextureUnit(const Multitexture &multitexture, GLenum unit) {
-    GLint active = GL_TEXTURE0_ARB;
-    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    const TextureUnitsKept kept(multitexture);
     multitexture.activeTexture(unit);
     TextureUnitState state{};
     state.enabled = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
@@ -67,6 +66,5 @@ TextureUnitState readTextureUnit(const Multitexture &multitexture, GLenum unit) 
     glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &state.generationS);
     glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &state.generationT);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &state.environment);
-    multitexture.activeTexture(GLenum(active));
     return state;
 }

@@ -1,4 +1,4 @@
-// text_overlay_gl_test.cpp — the player's overlay over frames of the real plug-in, 320 × 240 offscreen. The
+// text_overlay_gl_test.cpp — the player's overlay over frames of the real plug-in, 640 × 480 offscreen. The
 // GL state after a frame with the overlay drawn must be the state after the same frame without it, to the
 // last bit (gl_state.h's broad snapshot): for the state every scene of the ring hands on, and for state set
 // out of the overlay's way on purpose, one piece after another, each left on for the cases after it. In each
