@@ -332,7 +332,7 @@ int renderVideoFolder(const Options &options) {
         folder.failedBeforehand(line);
     const int status = folder.run(jobs);
     if (interruptSignal() == 0)
-        std::printf("%d videos made, %d there already, %d failed\n", folder.videosMade(), skipped,
-                    folder.videosFailed());
+        std::printf("%d %s made, %d there already, %d failed\n", folder.videosMade(),
+                    folder.videosMade() == 1 ? "video" : "videos", skipped, folder.videosFailed());
     return status;
 }

@@ -1085,6 +1085,8 @@ TEST_F(RenderCli, AFolderOfVideos) {
     EXPECT_EQ(fs::last_write_time(folder / "videos" / "a.mp4"), made);
 
     EXPECT_EQ(run(album + "/a.wav -o " + videos + " --force --format mkv" + options), 0);
+    log = slurp(folder / "log");
+    EXPECT_NE(log.find("1 video made, 0 there already, 0 failed\n"), std::string::npos) << log;
     EXPECT_EQ(entries(folder / "videos"), (std::vector<fs::path>{"a.mkv", "a.mp4", "b.mp4"}));
 }
 
